@@ -1,0 +1,16 @@
+# Everything comes from the system; scripts/packages.txt names the Debian packages.
+
+find_package(EXPAT REQUIRED)
+find_package(fmt REQUIRED)
+find_package(Fontconfig REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(PNG REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(Threads REQUIRED)
+find_package(X11 REQUIRED COMPONENTS Xrandr)
+find_path(UTFCPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
+
+# The system's interpreter first: another one on PATH would not see the system's fontTools and Pillow.
+find_program(QZ715_PYTHON python3 HINTS /usr/bin REQUIRED)
