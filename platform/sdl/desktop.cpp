@@ -1,0 +1,126 @@
+#include "platform/desktop.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/message_loop.h"
+#include "platform/sdl/tone.h"
+#include "platform/sdl/window.h"
+#include "platform/sdl/x11.h"
+
+namespace platform {
+namespace {
+
+class VideoSubsystem {
+public:
+    VideoSubsystem() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+        // We present finished bitmaps; going through OpenGL only makes that slower.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw std::runtime_error(std::string("no screen: ") + SDL_GetError());
+        SDL_StopTextInput();  // An input method would swallow keys.
+    }
+    ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+};
+
+class SdlDesktop final : public Desktop, EventSource {
+public:
+    SdlDesktop() {
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        m_Headless = driver == "offscreen" || driver == "dummy";
+        // SDL falls back to drawing into memory without a word.
+        const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (m_Headless && (!requested || !*requested))
+            throw std::runtime_error("no screen: cannot reach a display server (is DISPLAY set?)");
+        if (driver == "x11")
+            m_MonitorWatch.emplace();
+        MessageLoop::Instance().SetEventSource(this);
+    }
+
+    ~SdlDesktop() override { MessageLoop::Instance().SetEventSource(nullptr); }
+
+    [[nodiscard]] std::vector<Rect> Monitors() const override {
+        if (m_MonitorWatch)
+            return m_MonitorWatch->Monitors();
+        std::vector<Rect> monitors;
+        SDL_Rect area;
+        for (int i = 0; SDL_GetDisplayBounds(i, &area) == 0; ++i)
+            monitors.push_back(Rect::At({area.x, area.y}, {area.w, area.h}));
+        return monitors;
+    }
+
+    std::unique_ptr<Window> OpenWindow(const WindowOptions& options, WindowListener& listener) override {
+        const Uint32 style = options.kind == WindowKind::Screen
+                                 ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR
+                                 : SDL_WINDOW_ALWAYS_ON_TOP;
+        const Rect& area = options.bounds;
+        SDL_Window* handle = SDL_CreateWindow(options.title.c_str(), area.left, area.top, area.Width(),
+                                              area.Height(), style | SDL_WINDOW_HIDDEN);
+        if (!handle)
+            return nullptr;
+        m_Socket = x11::Socket(handle);
+        return std::make_unique<sdl::SdlWindow>(handle, options, listener, m_Windows);
+    }
+
+    void Beep(int frequencyHz, int durationMs) override {
+        // Looking for a sound card is slow and noisy, so one failure settles it.
+        m_HasSound = m_HasSound && sdl::PlayTone(frequencyHz, durationMs);
+    }
+
+private:
+    bool DispatchEvent() override {
+        if (m_MonitorWatch && m_MonitorWatch->TakeChange()) {
+            for (sdl::SdlWindow* window : m_Windows)
+                window->OnMonitorsChanged();
+            return true;
+        }
+
+        SDL_Event event;
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+            return false;
+        if (event.type == SDL_WINDOWEVENT)
+            Deliver(event.window);
+        else if (event.type == SDL_KEYDOWN)
+            Deliver(event.key);
+        return true;
+    }
+
+    template <typename Event>
+    void Deliver(const Event& event) {
+        const auto window = std::ranges::find(m_Windows, event.windowID, &sdl::SdlWindow::Id);
+        if (window != m_Windows.end())
+            (*window)->Handle(event);
+    }
+
+    bool AddDescriptors(std::vector<int>& descriptors) const override {
+        if (!m_MonitorWatch)
+            return m_Headless;
+        descriptors.insert(descriptors.end(), {m_Socket, m_MonitorWatch->Socket()});
+        return true;
+    }
+
+    VideoSubsystem m_Video;
+    std::optional<x11::MonitorWatch> m_MonitorWatch;
+    std::vector<sdl::SdlWindow*> m_Windows;
+    int m_Socket = -1;
+    bool m_Headless = false;
+    bool m_HasSound = true;
+};
+
+}  // namespace
+
+std::shared_ptr<Desktop> OpenDesktop() {
+    static std::weak_ptr<Desktop> shared;
+    auto desktop = shared.lock();
+    if (!desktop)
+        shared = desktop = std::make_shared<SdlDesktop>();
+    return desktop;
+}
+
+}  // namespace platform

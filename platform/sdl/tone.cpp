@@ -1,0 +1,52 @@
+#include "platform/sdl/tone.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace platform::sdl {
+namespace {
+
+constexpr int kSamplesPerMs = 48;
+constexpr int kBufferSamples = 512;
+constexpr int kFadeSamples = 3 * kSamplesPerMs;  // A tone that starts or ends abruptly clicks.
+constexpr double kVolume = 0.3;
+
+std::vector<float> Synthesise(int frequencyHz, int durationMs) {
+    const int count = std::max(durationMs, 0) * kSamplesPerMs;
+    const double step = 2 * std::numbers::pi * frequencyHz / (kSamplesPerMs * 1000);
+    std::vector<float> samples(count);
+    for (int i = 0; i < count; ++i) {
+        const double fade = std::min({i, count - 1 - i, kFadeSamples}) / double{kFadeSamples};
+        samples[i] = static_cast<float>(kVolume * fade * std::sin(step * i));
+    }
+    return samples;
+}
+
+}  // namespace
+
+// The device is opened for each tone: left open, its thread would mix silence all day.
+bool PlayTone(int frequencyHz, int durationMs) {
+    const std::vector<float> samples = Synthesise(frequencyHz, durationMs);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec format{};
+    format.freq = kSamplesPerMs * 1000;
+    format.format = AUDIO_F32SYS;
+    format.channels = 1;
+    format.samples = kBufferSamples;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
+    if (device != 0) {
+        SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
+        SDL_PauseAudioDevice(device, 0);
+        SDL_Delay(std::max(durationMs, 0) + kBufferSamples / kSamplesPerMs);
+        SDL_CloseAudioDevice(device);
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device != 0;
+}
+
+}  // namespace platform::sdl

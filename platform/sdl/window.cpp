@@ -1,0 +1,134 @@
+#include "platform/sdl/window.h"
+
+#include <stdexcept>
+
+#include "platform/pixel_format.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/x11.h"
+
+namespace platform::sdl {
+namespace {
+
+[[noreturn]] void ThrowPresentError() {
+    throw std::runtime_error(std::string("cannot draw on the window: ") + SDL_GetError());
+}
+
+void CopyToSurface(const Canvas& picture, bool mirrored, SDL_Surface& surface) {
+    const int width = std::min(picture.Width(), surface.w);
+    const int height = std::min(picture.Height(), surface.h);
+    if (width < surface.w || height < surface.h)
+        SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
+
+    const bool direct = surface.format->format == SDL_PIXELFORMAT_XRGB8888;
+    std::vector<std::uint8_t> widened(direct ? 0 : width * 4);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = picture.Row(y) + (mirrored ? picture.Width() - width : 0) * 3;
+        std::uint8_t* to = static_cast<std::uint8_t*>(surface.pixels) + y * surface.pitch;
+        detail::WidenRow(from, direct ? to : widened.data(), width, mirrored);
+        if (!direct && SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_XRGB8888, widened.data(), width * 4,
+                                         surface.format->format, to, surface.pitch) != 0)
+            ThrowPresentError();
+    }
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(SDL_Window* handle, const WindowOptions& options, WindowListener& listener,
+                     std::vector<SdlWindow*>& all)
+    : m_Handle(handle), m_Kind(options.kind), m_Bounds(options.bounds), m_Listener(listener), m_All(all) {
+    x11::SetClassName(m_Handle, options.className);
+    m_All.push_back(this);
+}
+
+SdlWindow::~SdlWindow() {
+    std::erase(m_All, this);
+    SDL_DestroyWindow(m_Handle);
+}
+
+void SdlWindow::SetVisible(bool visible) {
+    m_Visible = visible;
+    if (visible) {
+        // A window manager leaves a hidden window where it last put it.
+        if (m_Kind == WindowKind::Screen) {
+            SDL_SetWindowSize(m_Handle, m_Bounds.Width(), m_Bounds.Height());
+            SDL_SetWindowPosition(m_Handle, m_Bounds.left, m_Bounds.top);
+        }
+        SDL_ShowWindow(m_Handle);
+        if (m_Kind == WindowKind::Screen)
+            x11::CoverMonitor(m_Handle);
+    } else {
+        SDL_HideWindow(m_Handle);
+    }
+    RaisePanels();
+}
+
+void SdlWindow::RaisePanels() {
+    for (SdlWindow* panel : m_All) {
+        if (panel->m_Kind != WindowKind::Panel || !panel->m_Visible)
+            continue;
+        const auto below = std::ranges::find_if(m_All, [&](const SdlWindow* window) {
+            return window->m_Kind == WindowKind::Screen && window->m_Visible &&
+                   !window->m_Bounds.Intersect(panel->m_Bounds).Empty();
+        });
+        x11::KeepAbove(panel->m_Handle, below == m_All.end() ? nullptr : (*below)->m_Handle);
+        panel->Focus();
+    }
+}
+
+void SdlWindow::Focus() {
+    // Without a window manager nothing would bring a panel back from under a raised screen.
+    if (m_Kind == WindowKind::Panel)
+        SDL_RaiseWindow(m_Handle);
+    SDL_SetWindowInputFocus(m_Handle);
+}
+
+void SdlWindow::SetBounds(const Rect& bounds) {
+    // A window manager does not move a window that covers a monitor.
+    const bool visible = m_Visible;
+    SetVisible(false);
+    m_Bounds = bounds;
+    SetVisible(visible);
+}
+
+void SdlWindow::Present(const Canvas& picture, bool mirrored) {
+    if (!m_Visible)
+        return;
+    if (!picture.Empty() && picture.Depth() != 24) {
+        Canvas converted(picture.Width(), picture.Height(), 24);
+        converted.Copy({}, picture);
+        return Present(converted, mirrored);
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(m_Handle);
+    if (!surface)
+        ThrowPresentError();
+    CopyToSurface(picture, mirrored, *surface);
+    if (SDL_UpdateWindowSurface(m_Handle) != 0)
+        ThrowPresentError();
+}
+
+void SdlWindow::Handle(const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+        return m_Listener.OnPaint();
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return m_Listener.OnSize();
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        return m_Listener.OnActivate(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+    case SDL_WINDOWEVENT_CLOSE:
+        return m_Listener.OnClose();
+    case SDL_WINDOWEVENT_ENTER:
+        // SDL has one pointer for all windows.
+        SDL_ShowCursor(m_Kind == WindowKind::Screen ? SDL_DISABLE : SDL_ENABLE);
+        return;
+    default:
+        return;
+    }
+}
+
+void SdlWindow::Handle(const SDL_KeyboardEvent& event) {
+    if (const auto key = TranslateKey(event.keysym))
+        m_Listener.OnKeyDown(*key);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,126 @@
+#include "platform/sdl/x11.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <optional>
+#include <stdexcept>
+
+#include "platform/owned.h"
+
+namespace platform::x11 {
+namespace {
+
+struct NativeWindow {
+    Display* display;
+    ::Window id;
+};
+
+std::optional<NativeWindow> Native(SDL_Window* window) {
+    SDL_SysWMinfo info{};
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return std::nullopt;
+    return NativeWindow{info.info.x11.display, info.info.x11.window};
+}
+
+}  // namespace
+
+struct MonitorWatch::Connection {
+    Owned<Display, XCloseDisplay> display{XOpenDisplay(nullptr)};
+    bool knowsMonitors = false;
+};
+
+MonitorWatch::MonitorWatch() : m_Connection(std::make_unique<Connection>()) {
+    Display* display = m_Connection->display.get();
+    if (!display)
+        throw std::runtime_error("cannot connect to the X server");
+    int major = 0;
+    int minor = 0;
+    m_Connection->knowsMonitors = XRRQueryVersion(display, &major, &minor) && (major > 1 || minor >= 5);
+    if (m_Connection->knowsMonitors)
+        XRRSelectInput(display, DefaultRootWindow(display),
+                       RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask);
+}
+
+MonitorWatch::~MonitorWatch() = default;
+
+std::vector<Rect> MonitorWatch::Monitors() const {
+    Display* display = m_Connection->display.get();
+    std::vector<Rect> monitors;
+    int count = 0;
+    if (auto* list = m_Connection->knowsMonitors
+                         ? XRRGetMonitors(display, DefaultRootWindow(display), True, &count)
+                         : nullptr) {
+        for (int i = 0; i < count; ++i) {
+            monitors.insert(list[i].primary ? monitors.begin() : monitors.end(),
+                            Rect::At({list[i].x, list[i].y}, {list[i].width, list[i].height}));
+        }
+        XRRFreeMonitors(list);
+    }
+    if (monitors.empty()) {
+        const int screen = DefaultScreen(display);
+        monitors.push_back({0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});
+    }
+    return monitors;
+}
+
+bool MonitorWatch::TakeChange() {
+    Display* display = m_Connection->display.get();
+    bool changed = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        XRRUpdateConfiguration(&event);
+        changed = true;
+    }
+    return changed;
+}
+
+int MonitorWatch::Socket() const {
+    return XConnectionNumber(m_Connection->display.get());
+}
+
+int Socket(SDL_Window* window) {
+    const auto native = Native(window);
+    return native ? XConnectionNumber(native->display) : -1;
+}
+
+void SetClassName(SDL_Window* window, const std::string& name) {
+    if (const auto native = Native(window)) {
+        std::string text = name;
+        XClassHint hint{text.data(), text.data()};
+        XSetClassHint(native->display, native->id, &hint);
+    }
+}
+
+void CoverMonitor(SDL_Window* window) {
+    const auto native = Native(window);
+    if (!native)
+        return;
+    constexpr long kAddState = 1;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = native->id;
+    event.xclient.message_type = XInternAtom(native->display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kAddState;
+    event.xclient.data.l[1] =
+        static_cast<long>(XInternAtom(native->display, "_NET_WM_STATE_FULLSCREEN", False));
+    XSendEvent(native->display, DefaultRootWindow(native->display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
+void KeepAbove(SDL_Window* window, SDL_Window* below) {
+    const auto native = Native(window);
+    if (!native)
+        return;
+    if (const auto other = Native(below))
+        XSetTransientForHint(native->display, native->id, other->id);
+    else
+        XDeleteProperty(native->display, native->id, XA_WM_TRANSIENT_FOR);
+}
+
+}  // namespace platform::x11
