@@ -10,6 +10,8 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 
 # The application folder: the host, the library, the fonts and the settings.
 set(QZ715_APP_DIR ${PROJECT_BINARY_DIR}/bin)
+# The fonts, pictures and settings as shipped (target qz715_data). Copy them; never write here.
+set(QZ715_FACTORY_DIR ${PROJECT_BINARY_DIR}/factory)
 
 add_compile_options(
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wnon-virtual-dtor -Werror

@@ -1,0 +1,1 @@
+"""Draws the factory fonts and pictures from geometry alone."""
