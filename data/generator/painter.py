@@ -49,7 +49,8 @@ def curve(*controls):
     def point_at(t):
         points = controls
         while len(points) > 1:
-            points = [(ax + (bx - ax) * t, ay + (by - ay) * t) for (ax, ay), (bx, by) in zip(points, points[1:])]
+            legs = zip(points, points[1:])
+            points = [(ax + (bx - ax) * t, ay + (by - ay) * t) for (ax, ay), (bx, by) in legs]
         return points[0]
 
     return [point_at(step / CURVE_STEPS) for step in range(CURVE_STEPS + 1)]

@@ -21,6 +21,7 @@ BLUE = "#2a7de1"
 PURPLE = "#9b5de5"
 PINK = "#ff9eb5"
 BROWN = "#a8692f"
+NIGHT = "#1b1b5c"
 
 
 def save(image, path):
@@ -50,8 +51,7 @@ def balloon():
     for x, y, size in ((480, 560, 62), (1500, 250, 74), (1640, 640, 48)):
         _cloud(painter, x, y, size)
     for x, y in ((1370, 500), (1480, 455), (570, 330)):
-        wings = curve((x - 34, y - 8), (x - 14, y - 24), (x, y)) + curve((x, y), (x + 14, y - 24), (x + 34, y - 8))
-        painter.stroke(INK, 6, wings)
+        _bird(painter, x, y)
     painter.fill("#8fd16a", ellipse(1500, 1180, 900, 260))
     painter.fill("#66bb55", ellipse(350, 1200, 950, 260))
     for x, y, colour in ((170, 1010, RED), (390, 990, "white"), (610, 1025, PURPLE), (1560, 1000, PINK)):
@@ -62,7 +62,8 @@ def balloon():
 
 def fish():
     painter = Painter("#35c4e8", "#0b4f9e")
-    painter.fill("#f2d9a0", curve((0, 980), (600, 880), (1200, 1090), (WIDTH, 950)) + [(WIDTH, HEIGHT), (0, HEIGHT)])
+    sea_bed = curve((0, 980), (600, 880), (1200, 1090), (WIDTH, 950))
+    painter.fill("#f2d9a0", sea_bed + [(WIDTH, HEIGHT), (0, HEIGHT)])
     for x, height in ((130, 420), (230, 300), (320, 370), (1620, 300), (1710, 450), (1810, 340)):
         stalk = [(x + 20 * math.sin(rise / 38), 1020 - rise) for rise in range(0, height, 4)]
         painter.stroke(GREEN, 34, stalk)
@@ -78,7 +79,7 @@ def fish():
 
 
 def rocket():
-    painter = Painter("#0d1240", "#43308a")
+    painter = Painter(NIGHT, NIGHT)
     stars = (
         (130, 130, 30), (620, 120, 42), (560, 480, 26), (140, 620, 36), (640, 930, 30),
         (1290, 150, 28), (1800, 110, 34), (1330, 560, 40), (1790, 590, 26), (1280, 960, 26),
@@ -91,7 +92,7 @@ def rocket():
     painter.disc(PINK, 310, 880, 64)
     _face(painter, 310, 880, 64)
     _spacecraft(painter)
-    # A palette makes the uncompressed file a third of the size.
+    # A palette makes the uncompressed file a third of the size, and holds these flat colours well.
     return painter.finish().quantize(method=Image.Quantize.MAXCOVERAGE)
 
 
@@ -100,7 +101,8 @@ def _face(painter, x, y, radius):
         eye_x, eye_y = x + side * 0.36 * radius, y - 0.18 * radius
         painter.disc(INK, eye_x, eye_y, 0.13 * radius)
         painter.disc("white", eye_x - 0.04 * radius, eye_y - 0.04 * radius, 0.04 * radius)
-    painter.stroke(INK, round(0.08 * radius), ellipse(x, y + 0.1 * radius, 0.45 * radius, 0.42 * radius, 25, 155))
+    smile = ellipse(x, y + 0.1 * radius, 0.45 * radius, 0.42 * radius, 25, 155)
+    painter.stroke(INK, round(0.08 * radius), smile)
 
 
 def _bear(painter, x, y, radius):
@@ -125,6 +127,11 @@ def _cloud(painter, x, y, size):
     painter.stroke("white", round(1.3 * size), [(x - 1.6 * size, y), (x + 1.6 * size, y)])
     painter.disc("white", x - 0.6 * size, y - 0.6 * size, size)
     painter.disc("white", x + 0.7 * size, y - 0.45 * size, 0.8 * size)
+
+
+def _bird(painter, x, y):
+    for side in (-1, 1):
+        painter.stroke(INK, 6, curve((x, y), (x + side * 14, y - 24), (x + side * 34, y - 8)))
 
 
 def _flower(painter, x, y, colour):
@@ -161,7 +168,8 @@ def _big_fish(painter):
     def back(offset):
         return height * math.sqrt(max(0, 1 - (offset / length) ** 2))
 
-    painter.fill(YELLOW, curve((700, y), (560, 290), (410, 270), (510, y)) + curve((510, y), (410, 790), (560, 770), (700, y)))
+    for side in (-1, 1):
+        painter.fill(YELLOW, curve((700, y), (560, y + side * 240), (410, y + side * 260), (510, y)))
     painter.fill(YELLOW, curve((780, 370), (760, 150), (1020, 150), (1130, 330)))
     painter.fill(YELLOW, curve((860, 720), (820, 880), (1000, 860), (1070, 740)))
     painter.fill(ORANGE, ellipse(x, y, length, height))
@@ -191,9 +199,8 @@ def _ringed_planet(painter, x, y, colour):
 
 
 def _spacecraft(painter):
-    flame = curve((75, 800), (130, 900), (0, 1050))
-    painter.fill(ORANGE, between(flame, -1, 1))
-    painter.fill(YELLOW, between([(half_width, 800 + 0.7 * (y - 800)) for half_width, y in flame], -0.55, 0.55))
+    painter.fill(ORANGE, between(curve((75, 800), (130, 900), (0, 1050)), -1, 1))
+    painter.fill(YELLOW, between(curve((40, 800), (72, 870), (0, 975)), -1, 1))
     fin = curve((150, 540), (310, 640), (270, 870)) + curve((270, 870), (220, 760), (100, 740))
     for side in (-1, 1):
         painter.fill(RED, [(MIDDLE + side * reach, y) for reach, y in fin])

@@ -57,7 +57,8 @@ def _cross_grid():
     """Five level lines across five upright ones, each two pixels wide in a preview of 90."""
     side = 45
     lines = range(14, 31, 4)
-    return cells(*("".join("#" if x in lines or y in lines else "." for x in range(side)) for y in range(side)))
+    between_lines = "".join("#" if x in lines else "." for x in range(side))
+    return cells(*("#" * side if y in lines else between_lines for y in range(side)))
 
 
 TARGETS = {
