@@ -14,8 +14,10 @@ using platform::Color;
 
 constexpr int kCheckMarkPixels = 13;
 
-/// 16 pixels, which are also three 16-byte vectors.
-constexpr int kBlockBytes = 48;
+/// Spelt out because the compiler does not vectorise the plain loop at -O2.
+using ByteVector [[gnu::vector_size(16)]] = std::uint8_t;
+/// Three vectors hold a whole number of pixels.
+constexpr int kBlockBytes = 3 * sizeof(ByteVector);
 using BlockMask = std::array<std::uint8_t, kBlockBytes>;
 
 void RequireSameLayout(const CBitmap& source, const CBitmap& target) {
@@ -23,17 +25,27 @@ void RequireSameLayout(const CBitmap& source, const CBitmap& target) {
         throw assertion_error("source.Stride() == target.Stride() && source.Height() == target.Height()");
 }
 
-// At -O2 a loop is vectorised only with a constant count and pointers that cannot alias.
-void CopyMasked(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, int count, BlockMask mask) {
-    const auto blend = [&](int at, std::uint8_t bits) { to[at] ^= (to[at] ^ from[at]) & bits; };
+/// Copies the bits that are set in `mask`, for one Unit of bytes.
+template <typename Unit>
+void Blend(const std::uint8_t* from, std::uint8_t* to, const std::uint8_t* mask) {
+    const auto load = [](const std::uint8_t* bytes) {
+        Unit unit;
+        std::memcpy(&unit, bytes, sizeof unit);
+        return unit;
+    };
+    const auto blended = static_cast<Unit>((load(from) & load(mask)) | (load(to) & ~load(mask)));
+    std::memcpy(to, &blended, sizeof blended);
+}
+
+void CopyMasked(const std::uint8_t* from, std::uint8_t* to, int count, BlockMask mask) {
     int done = 0;
     for (; done + kBlockBytes <= count; done += kBlockBytes) {
 #pragma GCC unroll 3
-        for (int i = 0; i < kBlockBytes; ++i)
-            blend(done + i, mask[i]);
+        for (std::size_t i = 0; i < kBlockBytes; i += sizeof(ByteVector))
+            Blend<ByteVector>(from + done + i, to + done + i, &mask[i]);
     }
     for (int i = 0; done + i < count; ++i)
-        blend(done + i, mask[i]);
+        Blend<std::uint8_t>(from + done + i, to + done + i, &mask[i]);
 }
 
 /// Towards zero, and small enough for sums of two not to overflow.
@@ -103,8 +115,6 @@ void InterleaveRows(const CBitmap& first, const CBitmap& second, CBitmap& target
 
 void CopyColorChannels(const CBitmap& source, bool red, bool green, bool blue, CBitmap& target) {
     RequireSameLayout(source, target);
-    if (&source == &target)
-        return;
     const bool chosen[] = {blue, green, red};
     BlockMask mask{};
     for (int i = 0; i < kBlockBytes; ++i)
