@@ -1,0 +1,42 @@
+// The one place that knows every test and every device.
+
+#include "api/components.h"
+
+#include "engine/errors.h"
+#include "terminal/window_device.h"
+#include "vision/acuity.h"
+#include "vision/calibration.h"
+
+namespace vft {
+namespace {
+
+template <typename Test, typename... Arguments>
+void Add(TEST_LIST& tests, Arguments&&... arguments) {
+    tests.push_back(std::make_unique<Test>(std::forward<Arguments>(arguments)...));
+}
+
+TEST_LIST CreateTests(CController& controller) {
+    TEST_LIST tests;
+    Add<CAcuityTest>(tests, controller, AM_MULTILINE_DECREASING, false);
+    Add<CCalibrationTest>(tests, controller);
+    Add<CStereoCalibrationTest>(tests, controller);
+    return tests;
+}
+
+std::unique_ptr<Telepad::CDevice> CreateDevice(platform::Desktop& desktop, TELEPAD_DEVICE type,
+                                               const std::string& /*deviceName*/) {
+    if (type == TD_WINDOWS_EMULATOR)
+        return std::make_unique<Telepad::CWindowDevice>(desktop, "QZ715", 240, 160, 8);
+
+    throw invalid_setting_error("this DeviceType is not supported");
+}
+
+}  // namespace
+
+COMPONENTS MakeComponents(const std::shared_ptr<platform::Desktop>& desktop) {
+    return {desktop, CreateTests, [desktop](TELEPAD_DEVICE type, const std::string& deviceName) {
+                return CreateDevice(*desktop, type, deviceName);
+            }};
+}
+
+}  // namespace vft
