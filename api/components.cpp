@@ -6,18 +6,38 @@
 #include "terminal/window_device.h"
 #include "vision/acuity.h"
 #include "vision/calibration.h"
+#include "vision/contrast.h"
+#include "vision/cross_cylinder.h"
+#include "vision/disparity.h"
+#include "vision/duochrome.h"
+#include "vision/fogging.h"
+#include "vision/gratings.h"
+#include "vision/split_acuity.h"
+#include "vision/staircase.h"
+#include "vision/worth_four.h"
 
 namespace vft {
 namespace {
 
 template <typename Test, typename... Arguments>
-void Add(TEST_LIST& tests, Arguments&&... arguments) {
-    tests.push_back(std::make_unique<Test>(std::forward<Arguments>(arguments)...));
+Test& Add(TEST_LIST& tests, Arguments&&... arguments) {
+    return static_cast<Test&>(
+        *tests.emplace_back(std::make_unique<Test>(std::forward<Arguments>(arguments)...)));
 }
 
 TEST_LIST CreateTests(CController& controller) {
     TEST_LIST tests;
     Add<CAcuityTest>(tests, controller, AM_MULTILINE_DECREASING, false);
+    Add<CXCylTest>(tests, controller);
+    const CDuochromeTest& duochrome = Add<CDuochromeTest>(tests, controller);
+    Add<CDuochromeAcuityTest>(tests, controller, duochrome);
+    Add<CFogTest>(tests, controller);
+    Add<CBinocularDisparityTest>(tests, controller);
+    Add<CBinocularAcuityTest>(tests, controller);
+    Add<CWorthFourTest>(tests, controller);
+    Add<CGratingsTest>(tests, controller);
+    Add<CContrastTest>(tests, controller);
+    Add<CStaircaseTest>(tests, controller);
     Add<CCalibrationTest>(tests, controller);
     Add<CStereoCalibrationTest>(tests, controller);
     return tests;

@@ -6,6 +6,7 @@
 #include "api/components.h"
 #include "foundation/resource_stream.h"
 #include "platform/owned.h"
+#include "vision/duochrome.h"
 
 namespace Talvern::QZ715 {
 
@@ -18,6 +19,7 @@ namespace {
 
 using vft::CController;
 using vft::CDisplay;
+using vft::CDuochromeTest;
 
 /// Made when the library is loaded, so that Quit in a signal handler finds it there.
 platform::MessageLoop& loop = platform::MessageLoop::Instance();
@@ -51,6 +53,13 @@ template <typename Core, typename Action, typename... Arguments>
 auto OnDisplay(const Core& core, Action action, const Arguments&... arguments) {
     return OnController(core, [&](CController& controller) {
         return std::invoke(action, controller.Display(), arguments...);
+    });
+}
+
+template <typename Test, typename Core, typename Action, typename... Arguments>
+auto OnTest(const Core& core, vft::TEST_TYPE type, Action action, const Arguments&... arguments) {
+    return OnController(core, [&](CController& controller) {
+        return std::invoke(action, dynamic_cast<Test&>(*controller.GetTest(type)), arguments...);
     });
 }
 
@@ -233,6 +242,22 @@ QZ715::MeasurementSystem VisualFunctionTester::MeasurementSystem() const {
 void VisualFunctionTester::MeasurementSystem(QZ715::MeasurementSystem system) {
     OnController(m_Controller, &CController::SetMeasurementSystem,
                  static_cast<vft::MEASUREMENT_SYSTEM>(system));
+}
+
+Color VisualFunctionTester::DuochromeLeftColor() const {
+    return ToHost(OnTest<CDuochromeTest>(m_Controller, vft::TT_DUOC, &CDuochromeTest::LeftColor));
+}
+
+void VisualFunctionTester::DuochromeLeftColor(Color color) {
+    OnTest<CDuochromeTest>(m_Controller, vft::TT_DUOC, &CDuochromeTest::SetLeftColor, ToNative(color));
+}
+
+Color VisualFunctionTester::DuochromeRightColor() const {
+    return ToHost(OnTest<CDuochromeTest>(m_Controller, vft::TT_DUOC, &CDuochromeTest::RightColor));
+}
+
+void VisualFunctionTester::DuochromeRightColor(Color color) {
+    OnTest<CDuochromeTest>(m_Controller, vft::TT_DUOC, &CDuochromeTest::SetRightColor, ToNative(color));
 }
 
 QZ715::DeviceType VisualFunctionTester::DeviceType() const {

@@ -43,6 +43,16 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+/// The largest rectangle of the proportions of `shape` in the middle of `box`. Neither may be empty.
+constexpr Rect FitInto(const Rect& box, Size shape) {
+    const std::int64_t fullHeightWidth = std::int64_t{shape.width} * box.Height() / shape.height;
+    const std::int64_t fullWidthHeight = std::int64_t{shape.height} * box.Width() / shape.width;
+    const Size size = fullHeightWidth < box.Width() ? Size{static_cast<int>(fullHeightWidth), box.Height()}
+                                                    : Size{box.Width(), static_cast<int>(fullWidthHeight)};
+    return Rect::At({box.left + (box.Width() - size.width) / 2, box.top + (box.Height() - size.height) / 2},
+                    size);
+}
+
 /// 0x00BBGGRR, as the settings files store it.
 using Color = std::uint32_t;
 

@@ -184,7 +184,7 @@ void CAcuityTest::EchoLines() {
         // That font's symbols have room around them, which a long line cannot spare.
         const int advance = font.MaxGlyphWidth() + (font.IsLeaFont() && count > 7 ? -3 : 5);
         for (int i = 0; i < count; ++i) {
-            font.Style.ForeColor = TerminalLetterColor(count, i);
+            font.Style.ForeColor = TerminalInk(terminal, TerminalLetterColor(count, i));
             font.DrawChar(terminal.ScreenDC(), line.Letters[i], content.left + kLabelWidth + i * advance, y);
         }
     }

@@ -102,6 +102,12 @@ public:
     /// Kept for the host. The tester's own lengths are always metres.
     [[nodiscard]] QZ715::MeasurementSystem MeasurementSystem() const;
     void MeasurementSystem(QZ715::MeasurementSystem system);
+    /// The colour of the left panel, or half, of the two duochrome tests.
+    [[nodiscard]] Color DuochromeLeftColor() const;
+    void DuochromeLeftColor(Color color);
+    /// The colour of the right one.
+    [[nodiscard]] Color DuochromeRightColor() const;
+    void DuochromeRightColor(Color color);
 
     // ---- Terminal
 
