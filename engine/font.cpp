@@ -74,7 +74,8 @@ CChar& CFont::GetChar(wchar_t code) {
         return found->second;
     if (cachedBytes > kCacheBudgetBytes)
         ClearFontCaches();
-    CChar& glyph = m_Glyphs.try_emplace(key, code, key.Size, key.Scale, key.AntiAlias, *m_Face).first->second;
+    CChar& glyph =
+        m_Glyphs.try_emplace(key, code, Style.Size, Style.Scale, Style.AntiAlias, *m_Face).first->second;
     cachedBytes += glyph.ImageSize();
     return glyph;
 }

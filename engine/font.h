@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "foundation/bitmap.h"
 
@@ -66,14 +67,8 @@ public:
     STYLE Style;
 
 private:
-    struct CHAR_KEY {
-        wchar_t Code;
-        int Size;
-        double Scale;
-        bool AntiAlias;
-
-        auto operator<=>(const CHAR_KEY&) const = default;
-    };
+    /// Code, size, scale and anti-aliasing. The colours are not part of a glyph.
+    using CHAR_KEY = std::tuple<wchar_t, int, double, bool>;
 
     [[nodiscard]] int ToPixels(long fontUnits, double scale = 1) const;
     [[nodiscard]] int BarGap() const;

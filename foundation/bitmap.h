@@ -97,7 +97,7 @@ public:
     void StretchBlit(platform::Canvas& target, const platform::Rect& to, const platform::Rect& from,
                      platform::StretchMode mode = platform::StretchMode::KeepDark) const;
 
-    /// Reads an uncompressed BMP file or, without file header, a packed DIB. A 1-bit picture becomes black
+    /// Reads an uncompressed BMP file or, without file header, a packed DIB. A 1-bit DIB becomes black
     /// (0) and white (1) whatever its table says; 4 bits become 8, and pixels with bit masks become 24.
     /// Anything else, a stream cut short included, throws file_error and leaves the bitmap empty.
     void Read(std::istream& stream, bool withFileHeader);

@@ -177,7 +177,7 @@ void CBitmap::Read(std::istream& stream, bool withFileHeader) {
 
     m_Canvas = ReadPixels(reader, info);
     m_PixelsPerMetre = info.pixelsPerMetre;
-    if (info.depth != 1) {
+    if (info.depth != 1 || withFileHeader) {
         // An index beyond a short table is black.
         m_Canvas.SetPalette(std::array<Color, kMaxColors>{});
         SetColorTable(colors);

@@ -249,9 +249,18 @@ TEST(Bmp, HeadersAndTableSurviveAWriteAndARead) {
     EXPECT_EQ(Deviation(bitmap, Colours), 0);
 }
 
-TEST(Bmp, StoredImageSizeAndOneBitColoursAreIgnored) {
+TEST(Bmp, StoredImageSizeIsIgnored) {
     EXPECT_EQ(Deviation(Load("bmp", Patched(Sample("rgb.bmp"), 34, "\xFF\xFF\xFF\x7F")), Colours), 0);
-    EXPECT_EQ(Deviation(Load("bmp", Patched(Sample("mono.bmp"), 54, "red!blue")), Mono), 0);
+}
+
+TEST(Bmp, OneBitFileKeepsItsColoursButAnIconDoesNot) {
+    const std::string file = Patched(Sample("mono.bmp"), 54, std::string("\xFF\xFF\xFF\0\0\0\0\0", 8));
+    EXPECT_EQ(Load("bmp", file).DC().Pixel({0, 0}), platform::kWhite);
+
+    std::istringstream packed(file.substr(14));
+    CBitmap icon;
+    icon.Read(packed, false);
+    EXPECT_EQ(Deviation(icon, Mono), 0);
 }
 
 TEST(Bmp, ARefusedStreamLeavesTheBitmapEmpty) {
