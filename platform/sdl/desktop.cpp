@@ -12,6 +12,21 @@
 namespace platform {
 namespace {
 
+void StartVideo() {
+    if (const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER); requested && *requested) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw std::runtime_error(std::string("no screen: ") + SDL_GetError());
+        return;
+    }
+    // Left to itself, SDL makes Wayland's library complain, and then draws into memory without a word.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11",
+                            SDL_HINT_OVERRIDE);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started)
+        throw std::runtime_error("no screen: cannot reach a display server (is DISPLAY set?)");
+}
+
 class VideoSubsystem {
 public:
     VideoSubsystem() {
@@ -19,8 +34,7 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
         // We present finished bitmaps; going through OpenGL only makes that slower.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            throw std::runtime_error(std::string("no screen: ") + SDL_GetError());
+        StartVideo();
         SDL_StopTextInput();  // An input method would swallow keys.
     }
     ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -33,10 +47,6 @@ public:
     SdlDesktop() {
         const std::string_view driver = SDL_GetCurrentVideoDriver();
         m_Headless = driver == "offscreen" || driver == "dummy";
-        // SDL falls back to drawing into memory without a word.
-        const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-        if (m_Headless && (!requested || !*requested))
-            throw std::runtime_error("no screen: cannot reach a display server (is DISPLAY set?)");
         if (driver == "x11")
             m_MonitorWatch.emplace();
         MessageLoop::Instance().SetEventSource(this);

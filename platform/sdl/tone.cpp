@@ -13,6 +13,7 @@ namespace {
 constexpr int kSamplesPerMs = 48;
 constexpr int kBufferSamples = 512;
 constexpr int kFadeSamples = 3 * kSamplesPerMs;  // A tone that starts or ends abruptly clicks.
+constexpr int kStalledCardMs = 2000;
 constexpr double kVolume = 0.3;
 
 std::vector<float> Synthesise(int frequencyHz, int durationMs) {
@@ -24,6 +25,18 @@ std::vector<float> Synthesise(int frequencyHz, int durationMs) {
         samples[i] = static_cast<float>(kVolume * fade * std::sin(step * i));
     }
     return samples;
+}
+
+Uint32 QueuedMs(SDL_AudioDeviceID device) {
+    constexpr Uint32 kBytesPerMs = kSamplesPerMs * sizeof(float);
+    return (SDL_GetQueuedAudioSize(device) + kBytesPerMs - 1) / kBytesPerMs;
+}
+
+// A sound card may start late, so the clock alone would cut the tone short. Closing plays the last buffer.
+void WaitUntilPlayed(SDL_AudioDeviceID device) {
+    const Uint64 deadline = SDL_GetTicks64() + QueuedMs(device) + kStalledCardMs;
+    for (Uint32 left = QueuedMs(device); left > 0 && SDL_GetTicks64() < deadline; left = QueuedMs(device))
+        SDL_Delay(left);
 }
 
 }  // namespace
@@ -42,7 +55,7 @@ bool PlayTone(int frequencyHz, int durationMs) {
     if (device != 0) {
         SDL_QueueAudio(device, samples.data(), static_cast<Uint32>(samples.size() * sizeof(float)));
         SDL_PauseAudioDevice(device, 0);
-        SDL_Delay(std::max(durationMs, 0) + kBufferSamples / kSamplesPerMs);
+        WaitUntilPlayed(device);
         SDL_CloseAudioDevice(device);
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

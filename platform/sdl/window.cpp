@@ -79,7 +79,7 @@ void SdlWindow::Focus() {
     // Without a window manager nothing would bring a panel back from under a raised screen.
     if (m_Kind == WindowKind::Panel)
         SDL_RaiseWindow(m_Handle);
-    SDL_SetWindowInputFocus(m_Handle);
+    x11::TakeKeyboard(m_Handle);
 }
 
 void SdlWindow::SetBounds(const Rect& bounds) {

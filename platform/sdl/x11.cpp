@@ -26,6 +26,19 @@ std::optional<NativeWindow> Native(SDL_Window* window) {
     return NativeWindow{info.info.x11.display, info.info.x11.window};
 }
 
+/// Nothing comes of it without a window manager.
+void AskWindowManager(const NativeWindow& window, const char* request, long first, long second) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window.id;
+    event.xclient.message_type = XInternAtom(window.display, request, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    XSendEvent(window.display, DefaultRootWindow(window.display), False,
+               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
 }  // namespace
 
 struct MonitorWatch::Connection {
@@ -101,16 +114,23 @@ void CoverMonitor(SDL_Window* window) {
     if (!native)
         return;
     constexpr long kAddState = 1;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = native->id;
-    event.xclient.message_type = XInternAtom(native->display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kAddState;
-    event.xclient.data.l[1] =
-        static_cast<long>(XInternAtom(native->display, "_NET_WM_STATE_FULLSCREEN", False));
-    XSendEvent(native->display, DefaultRootWindow(native->display), False,
-               SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    const Atom fullScreen = XInternAtom(native->display, "_NET_WM_STATE_FULLSCREEN", False);
+    AskWindowManager(*native, "_NET_WM_STATE", kAddState, static_cast<long>(fullScreen));
+}
+
+void TakeKeyboard(SDL_Window* window) {
+    const auto native = Native(window);
+    if (!native)
+        return;
+    // A window manager may still be working on an earlier request, and would undo a focus that we only set.
+    constexpr long kOnTheUsersBehalf = 2;
+    AskWindowManager(*native, "_NET_ACTIVE_WINDOW", kOnTheUsersBehalf, CurrentTime);
+
+    // Focusing a window whose frame is not shown yet is an error, for which Xlib ends the process.
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(native->display, native->id, &attributes) && attributes.map_state == IsViewable)
+        XSetInputFocus(native->display, native->id, RevertToPointerRoot, CurrentTime);
+    XFlush(native->display);
 }
 
 void KeepAbove(SDL_Window* window, SDL_Window* below) {

@@ -36,6 +36,8 @@ int Socket(SDL_Window* window);
 void SetClassName(SDL_Window* window, const std::string& name);
 /// Asks the window manager, if there is one, to let the shown window cover its monitor, panels included.
 void CoverMonitor(SDL_Window* window);
+/// Gives the keyboard to the shown window. Of several such calls the last one wins.
+void TakeKeyboard(SDL_Window* window);
 /// Keeps `window` above `below` even while that one has the focus. Null ends the tie.
 void KeepAbove(SDL_Window* window, SDL_Window* below);
 
