@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/desktop.h"
+#include "support/scratch.h"
+
+namespace platform {
+namespace {
+
+constexpr int kSamplesPerSecond = 48000;
+
+/// SDL's disk driver stands in for the sound card.
+class Beep : public testing::Test {
+protected:
+    Beep() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_Recording.c_str(), 1);
+        // It falls behind the clock, as a sound card does that has to wake up first.
+        setenv("SDL_DISKAUDIODELAY", "15", 1);
+    }
+    ~Beep() override { setenv("SDL_AUDIODRIVER", "none", 1); }
+
+    /// Without the silence around it.
+    [[nodiscard]] std::vector<float> Recorded() const {
+        const std::string bytes = support::ReadFile(m_Recording);
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        const auto sounds = [](float sample) { return sample != 0; };
+        samples.erase(samples.begin(), std::ranges::find_if(samples, sounds));
+        samples.erase(std::find_if(samples.rbegin(), samples.rend(), sounds).base(), samples.end());
+        return samples;
+    }
+
+    support::ScratchFolder m_Folder;
+    std::filesystem::path m_Recording = m_Folder / "sound.raw";
+};
+
+TEST_F(Beep, HasItsPitchAndLengthAndDoesNotClick) {
+    const auto desktop = OpenDesktop();
+    for (const auto& [hertz, ms] : {std::pair{2000, 300}, {500, 200}}) {
+        desktop->Beep(hertz, ms);
+
+        const std::vector<float> tone = Recorded();
+        ASSERT_NEAR(static_cast<double>(tone.size()), kSamplesPerSecond * ms / 1000.0, 4);
+        int cycles = 0;
+        for (std::size_t i = 1; i < tone.size(); ++i)
+            cycles += tone[i - 1] > 0 && tone[i] <= 0;
+        EXPECT_NEAR(cycles, hertz * ms / 1000.0, 1);
+        EXPECT_GT(std::ranges::max(tone), 0.1);
+        EXPECT_LT(std::abs(tone.front()) + std::abs(tone.back()), 0.01);
+    }
+}
+
+TEST_F(Beep, MissingSoundCardIsNoErrorAndIsNotSoughtAgain) {
+    const auto desktop = OpenDesktop();
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    desktop->Beep(2000, 50);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    desktop->Beep(2000, 50);
+    EXPECT_FALSE(exists(m_Recording));
+}
+
+}  // namespace
+}  // namespace platform
