@@ -1,0 +1,252 @@
+"""A private X server, and programs that run on it: what the tour and the desktop tests share."""
+
+import contextlib
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+from PIL import Image
+from Xlib import X, XK, display, error
+from Xlib.ext import xtest
+from Xlib.protocol.event import ClientMessage
+
+PATIENCE_SECONDS = 60
+LOOK_AGAIN_SECONDS = 0.03
+
+# Window classes.
+DISPLAY = "VftDisplay"
+EMULATOR = "TelepadDeviceWindow"
+
+# The server itself: Debian's wrapper of the same name refuses a user who is not at the console.
+XORG = shutil.which("Xorg", path="/usr/lib/xorg:/usr/libexec") or "Xorg"
+XORG_CONFIG = """
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+    Identifier "card"
+    Driver "dummy"
+    VideoRam 32768
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "card"
+    DefaultDepth 24
+    SubSection "Display"
+        Virtual 3200 1080
+    EndSubSection
+EndSection
+"""
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_for(what, look):
+    """Returns the first true answer of `look`."""
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    while not (answer := look()):
+        if time.monotonic() > deadline:
+            raise Failure(f"gave up waiting for {what}")
+        time.sleep(LOOK_AGAIN_SECONDS)
+    return answer
+
+
+def is_blank(picture):
+    return picture.getcolors(1) is not None
+
+
+class Program:
+    """A running process. Its output goes to files, so that it never waits for us."""
+
+    def __init__(self, command, folder, **options):
+        self.name = Path(command[0]).name
+        logs = Path(tempfile.mkdtemp(dir=folder))
+        self._output, self._errors = logs / "output", logs / "errors"
+        with self._output.open("w") as output, self._errors.open("w") as errors:
+            self.process = subprocess.Popen(
+                command, stdin=subprocess.PIPE, stdout=output, stderr=errors, cwd=logs, text=True, **options)
+
+    def lines(self):
+        """The whole lines that it has printed so far."""
+        return self._output.read_text().split("\n")[:-1]
+
+    def errors(self):
+        return self._errors.read_text()
+
+    def wait_for(self, what, look):
+        """Gives up at once when the program ends."""
+        def look_while_running():
+            if (status := self.process.poll()) is not None:
+                raise Failure(f"{self.name} ended with status {status}: {self.errors().strip()}")
+            return look()
+        return wait_for(what, look_while_running)
+
+    def exit_status(self):
+        wait_for(f"{self.name} to end", lambda: self.process.poll() is not None)
+        return self.process.returncode
+
+    def expect_clean_exit(self):
+        if (status := self.exit_status()) != 0:
+            raise Failure(f"{self.name} ended with status {status}: {self.errors().strip()}")
+
+    def stop(self, how=signal.SIGTERM):
+        self.process.send_signal(how)
+        self.expect_clean_exit()
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.terminate()
+        with contextlib.suppress(subprocess.TimeoutExpired):
+            self.process.wait(10)
+        self.process.kill()
+        self.process.wait()
+
+
+class Sandbox(contextlib.ExitStack):
+    """A scratch copy of an application folder, and an environment without the user's screen, sound card
+    and settings. Leaving it ends the programs that it started."""
+
+    def __init__(self, application_folder):
+        super().__init__()
+        self.folder = Path(self.enter_context(tempfile.TemporaryDirectory(prefix="qz715-"))).resolve()
+        self.application = self.folder / "a copy"
+        shutil.copytree(application_folder, self.application, symlinks=True)
+        # The folder may have been in use.
+        shutil.copy(Path(application_folder).parent / "factory/CommonSettings.xml", self.application)
+        private = ("DISPLAY", "WAYLAND_", "XDG_", "DBUS_", "SDL_", "XMODIFIERS", "SESSION_MANAGER")
+        self.environment = {name: value for name, value in os.environ.items() if not name.startswith(private)}
+        self.environment |= {
+            "XDG_CONFIG_HOME": str(self.folder / "config"),
+            "XDG_CACHE_HOME": str(self.folder / "cache"),
+            "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+            "SDL_AUDIODRIVER": "none",
+        }
+
+    def start(self, *command, **options):
+        program = Program(command, self.folder, env=self.environment, **options)
+        self.callback(program.close)
+        return program
+
+    def start_host(self, *options):
+        """Returns when the host is in its message loop."""
+        host = self.start(self.application / "qz715-host", *options)
+        host.wait_for("the host to start", lambda: any(line.startswith("Running") for line in host.lines()))
+        return host
+
+
+class Desktop:
+    """An X server on a free display number, for the programs of a sandbox.
+    Areas are (left, top, right, bottom)."""
+
+    def __init__(self, sandbox, *server_command):
+        self._sandbox = sandbox
+        server = sandbox.start(*server_command, "-displayfd", "1", "-nolisten", "tcp", "-noreset")
+        sandbox.environment["DISPLAY"] = ":" + server.wait_for("the X server", server.lines)[0]
+        self.connection = display.Display(sandbox.environment["DISPLAY"])
+        sandbox.callback(self.connection.close)
+        self.root = self.connection.screen().root
+
+    @classmethod
+    def fixed(cls, sandbox, width, height, depth=24):
+        """One monitor."""
+        return cls(sandbox, "Xvfb", "-screen", "0", f"{width}x{height}x{depth}")
+
+    @classmethod
+    def adjustable(cls, sandbox):
+        """Monitors come, go and change through `set_monitor`."""
+        config = sandbox.folder / "xorg.conf"
+        config.write_text(XORG_CONFIG)
+        return cls(sandbox, XORG, "-config", config, "-configdir", sandbox.folder,
+                   "-logfile", sandbox.folder / "xorg.log", "-novtswitch", "-sharevts")
+
+    def run(self, *command):
+        self._sandbox.start(*command).expect_clean_exit()
+
+    def set_monitor(self, number, area):
+        left, top, right, bottom = area
+        output, mode = f"DUMMY{number}", "-".join(map(str, (number, *area)))
+        size = (right - left, bottom - top)
+        timings = [str(length + blanking) for length in size for blanking in (0, 8, 16, 24)]
+        self.run("xrandr", "--newmode", mode, "60", *timings)
+        self.run("xrandr", "--addmode", output, mode)
+        self.run("xrandr", "--output", output, "--mode", mode, "--pos", f"{left}x{top}")
+
+    def start_window_manager(self):
+        ready = self._sandbox.folder / "openbox-ready"
+        self._sandbox.start("openbox", "--startup", f"touch '{ready}'").wait_for("openbox", ready.exists)
+
+    def window(self, class_name):
+        """The window of that class if it is shown, else None."""
+        def search(parent):
+            for child in parent.query_tree().children:
+                with contextlib.suppress(error.BadWindow):
+                    if child.get_attributes().map_state != X.IsViewable:
+                        continue
+                    if found := child if class_name in (child.get_wm_class() or ()) else search(child):
+                        return found
+            return None
+        return search(self.root)
+
+    def area(self, class_name):
+        if not (window := self.window(class_name)):
+            return None
+        size, corner = window.get_geometry(), self.root.translate_coords(window, 0, 0)
+        return (corner.x, corner.y, corner.x + size.width, corner.y + size.height)
+
+    def has_keyboard(self, class_name):
+        window = self.window(class_name)
+        return window is not None and self.connection.get_input_focus().focus == window
+
+    def is_on_top(self, class_name):
+        """Whether nothing covers the middle of the window."""
+        if not (area := self.area(class_name)):
+            return False
+        x, y = (area[0] + area[2]) // 2, (area[1] + area[3]) // 2
+        window = self.root
+        while child := window.translate_coords(self.root, x, y).child:
+            window = child
+        return window == self.window(class_name)
+
+    def picture(self, area=None):
+        """What the screen shows."""
+        screen = self.root.get_geometry()
+        left, top, right, bottom = area or (0, 0, screen.width, screen.height)
+        size = (right - left, bottom - top)
+        image = self.root.get_image(left, top, *size, X.ZPixmap, 0xFFFFFFFF)
+        layout, stride = "BGR;16" if image.depth == 16 else "BGRX", len(image.data) // size[1]
+        return Image.frombytes("RGB", size, image.data, "raw", layout, stride)
+
+    def press(self, *keys):
+        """Strikes the keys that bear these symbols. "Alt_L+Up" holds one while it strikes the other."""
+        for chord in keys:
+            symbols = map(XK.string_to_keysym, chord.split("+"))
+            codes = [self.connection.keysym_to_keycode(symbol) for symbol in symbols]
+            for code in codes:
+                xtest.fake_input(self.connection, X.KeyPress, code)
+            for code in reversed(codes):
+                xtest.fake_input(self.connection, X.KeyRelease, code)
+        self.connection.sync()
+
+    def point_at(self, x, y):
+        xtest.fake_input(self.connection, X.MotionNotify, x=x, y=y)
+        self.connection.sync()
+
+    def click(self, x, y):
+        self.point_at(x, y)
+        for action in (X.ButtonPress, X.ButtonRelease):
+            xtest.fake_input(self.connection, action, X.Button1)
+        self.connection.sync()
+
+    def close_window(self, class_name):
+        """As its close box does."""
+        window, atom = self.window(class_name), self.connection.intern_atom
+        request = (32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])
+        window.send_event(ClientMessage(window=window, client_type=atom("WM_PROTOCOLS"), data=request))
+        self.connection.sync()

@@ -1,0 +1,336 @@
+"""Usage: desktop_test.py APPLICATION_DIR PROGRAMS_DIR [CASE...]
+
+The windows and the host on a real X server. Needs scripts/ on PYTHONPATH.
+"""
+
+import shutil
+import signal
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+from PIL import Image, ImageChops, ImageOps
+from xdesktop import DISPLAY, EMULATOR, Desktop, Sandbox, is_blank
+
+APPLICATION = Path(sys.argv.pop(1)).resolve()
+PROGRAMS = Path(sys.argv.pop(1)).resolve()
+
+# In the order of platform::Key.
+KEYS = """Escape Return Prior Next End Home Left Up Right Down Insert Delete F1 F2 F3
+          KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9 KP_Multiply KP_Subtract KP_Divide""".split()
+
+FIRST = (0, 0, 1280, 1024)
+SECOND = (1280, 56, 2880, 956)
+
+
+def ink(picture):
+    """The area of what is not white."""
+    return ImageChops.invert(picture).getbbox()
+
+
+class Case(unittest.TestCase):
+    managed = False
+
+    def setUp(self):
+        self.sandbox = self.enterContext(Sandbox(APPLICATION))
+        self.desktop = self.program = None
+
+    def start_desktop(self, *monitors, adjustable=False, depth=24):
+        if adjustable or len(monitors) > 1:
+            self.desktop = Desktop.adjustable(self.sandbox)
+            for number, area in enumerate(monitors):
+                self.desktop.set_monitor(number, area)
+        else:
+            self.desktop = Desktop.fixed(self.sandbox, *monitors[0][2:], depth)
+        if self.managed:
+            self.desktop.start_window_manager()
+
+    def start_host(self, *options):
+        self.program = self.sandbox.start_host(*options)
+
+    def start_scripted_host(self):
+        self.program = self.sandbox.start(shutil.copy(PROGRAMS / "scripted_host", self.sandbox.application))
+        self.ask("Show")
+
+    def ask(self, command):
+        answered = len(self.program.lines())
+        print(command, file=self.program.process.stdin, flush=True)
+        return self.wait_for(command, lambda: self.program.lines()[answered:]) == ["1"]
+
+    def end_scripted_host(self):
+        self.program.process.stdin.close()
+        self.program.expect_clean_exit()
+        self.assertEqual(self.program.errors(), "")
+
+    def wait_for(self, what, look):
+        return self.program.wait_for(what, look)
+
+    def chart(self, monitor):
+        """Waits until the display covers the monitor and shows a chart in its middle. Returns the chart."""
+        def centred_chart():
+            picture = self.desktop.picture(monitor)
+            if monitor[:2] == (0, 0):
+                picture.paste("white", (0, 0, 250, 200))  # The emulator, with its frame.
+            left, top, right, bottom = area = ink(picture) or (0, 0, 0, 0)
+            width, height = picture.size
+            centred = abs(left + right - width) <= 2 and 0 < top < height / 2 < bottom < height
+            return centred and picture.crop(area)
+
+        self.wait_for(f"the display to cover {monitor}", lambda: self.desktop.area(DISPLAY) == monitor)
+        return self.wait_for("a chart in the middle of the monitor", centred_chart)
+
+    def chart_after(self, *keys):
+        """Presses keys of which the last changes the chart on the first monitor."""
+        before = self.chart(FIRST)
+        self.desktop.press(*keys)
+        return self.wait_for("another chart", lambda: (chart := self.chart(FIRST)) != before and chart)
+
+    def expect_emulator_in_charge(self, monitor):
+        """It can be seen, and its keys blank the display and bring the chart back."""
+        chart = self.chart(monitor)
+        self.wait_for("the emulator to be on top", lambda: self.desktop.is_on_top(EMULATOR))
+        emulator = self.desktop.area(EMULATOR)
+        self.wait_for("the emulator's picture", lambda: not is_blank(self.desktop.picture(emulator)))
+        self.wait_for("the emulator to have the keyboard", lambda: self.desktop.has_keyboard(EMULATOR))
+        self.desktop.press("End")
+        left, top, right, bottom = monitor
+        below_emulator = (left, top + 200, right, bottom)
+        self.wait_for("a black display", lambda: not self.desktop.picture(below_emulator).getbbox())
+        self.desktop.press("End")
+        self.assertEqual(self.chart(monitor), chart)
+
+
+class Window(Case):
+    SIZE = (301, 203)  # Odd, so that rows are padded and the fast copy has a remainder.
+
+    def open_probe(self, how):
+        self.program = self.sandbox.start(PROGRAMS / "window_probe", *map(str, self.SIZE), how)
+        self.wait_for("the window", lambda: self.desktop.has_keyboard("Probe"))
+
+    def close_probe(self):
+        self.desktop.close_window("Probe")
+        self.program.expect_clean_exit()
+
+    def test_shows_a_bitmap_pixel_for_pixel(self):
+        width, height = self.SIZE
+        pattern = Image.new("RGB", self.SIZE)
+        pattern.putdata([(x % 256, y % 256, (7 * x + 13 * y) % 256)
+                         for y in range(height) for x in range(width)])
+
+        for depth, tolerance in ((24, 0), (16, 8)):
+            self.start_desktop(FIRST, depth=depth)
+            for how, expected in (("plain", pattern), ("mirrored", ImageOps.mirror(pattern))):
+                def shown():
+                    picture = self.desktop.picture(self.desktop.area("Probe"))
+                    return max(ImageChops.difference(picture, expected).tobytes()) <= tolerance
+
+                self.open_probe(how)
+                self.wait_for(f"the {how} pattern at {depth} bits", shown)
+                self.assertEqual(self.desktop.area("Probe"), (30, 40, 30 + width, 40 + height))
+                self.close_probe()
+
+    def test_delivers_keys_with_and_without_num_lock(self):
+        def delivered(*keys):
+            seen = len(self.program.lines())
+            self.desktop.press(*keys, "Escape")
+            self.wait_for("the last key", lambda: self.program.lines()[seen:][-1:] == ["0"])
+            return [KEYS[int(line)] for line in self.program.lines()[seen:-1]]
+
+        self.start_desktop(FIRST)
+        self.desktop.press("Num_Lock")  # It is on before the window is there.
+        self.open_probe("plain")
+        self.assertEqual(delivered(*KEYS[1:]), KEYS[1:])
+        self.assertEqual(delivered("KP_0", "KP_Add", "KP_Delete", "a", "1", "F4", "Alt_L+Up"), [])
+        self.assertEqual(delivered("KP_Enter"), ["Return"])
+        digits = [f"KP_{digit}" for digit in range(10)]
+        self.assertEqual(delivered("Num_Lock", *digits, "KP_Delete", "KP_Divide"),
+                         "Insert End Down Next Left Right Home Up Prior Delete KP_Divide".split())
+        self.assertEqual(delivered("Num_Lock", "KP_8"), ["KP_8"])
+        self.close_probe()
+
+
+class Bare(Case):
+    """Without a window manager."""
+
+    def test_emulator_stays_above_the_display_and_keeps_the_keyboard(self):
+        self.start_desktop(FIRST)
+        self.start_scripted_host()
+        self.expect_emulator_in_charge(FIRST)
+        left, top, right, bottom = emulator = self.desktop.area(EMULATOR)
+        self.assertEqual((right - left, bottom - top), (240, 160))
+
+        for _ in range(3):
+            self.ask("Hide")
+            self.wait_for("the display to go", lambda: not self.desktop.window(DISPLAY))
+            self.ask("Show")
+            self.expect_emulator_in_charge(FIRST)
+        self.assertEqual(self.desktop.area(EMULATOR), emulator)
+
+        self.desktop.click(900, 900)
+        if self.managed:
+            self.wait_for("the click to take effect", lambda: self.desktop.has_keyboard(DISPLAY))
+        self.assertTrue(self.desktop.is_on_top(EMULATOR))
+        self.desktop.click(left + 100, top + 100)
+        self.expect_emulator_in_charge(FIRST)
+        self.end_scripted_host()
+
+    def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
+        self.start_desktop(FIRST)
+        self.start_scripted_host()
+        for _ in range(2):  # The second time, FocusDisplay finds it hidden.
+            self.ask("FocusDisplay")
+            self.chart(FIRST)
+            self.wait_for("the display to have the keyboard", lambda: self.desktop.has_keyboard(DISPLAY))
+            self.assertTrue(self.desktop.is_on_top(EMULATOR))
+            self.desktop.press("Escape")
+            self.wait_for("the display to go", lambda: not self.desktop.window(DISPLAY))
+            self.assertTrue(self.ask("DisplayHidden"))
+
+        self.wait_for("the emulator to have the keyboard", lambda: self.desktop.has_keyboard(EMULATOR))
+        self.desktop.press("Return")
+        self.expect_emulator_in_charge(FIRST)
+        self.end_scripted_host()
+
+    def test_display_covers_the_configured_monitor(self):
+        self.start_desktop(FIRST, SECOND)
+        self.start_host("--monitor", "1")
+        self.expect_emulator_in_charge(SECOND)
+        self.assertLess(self.desktop.area(EMULATOR)[2], FIRST[2])
+        self.program.stop()
+
+        self.start_scripted_host()
+        self.expect_emulator_in_charge(SECOND)
+        for number, monitor in ((0, FIRST), (1, SECOND), (2, FIRST)):  # The primary one stands in.
+            self.ask(f"Monitor {number}")
+            self.expect_emulator_in_charge(monitor)
+        self.end_scripted_host()
+
+    def test_change_of_resolution_is_followed_and_asks_for_calibration(self):
+        self.start_desktop(FIRST, adjustable=True)
+        self.start_scripted_host()
+        self.ask("SaveCalibrationDimensions")
+        self.assertFalse(self.ask("RequiresCalibration"))
+        chart = self.chart(FIRST)
+        for monitor in ((0, 0, 1920, 1080), (0, 0, 1152, 864)):
+            self.desktop.set_monitor(0, monitor)
+            self.assertEqual(self.chart(monitor), chart)
+            self.assertTrue(self.ask("RequiresCalibration"))
+            self.expect_emulator_in_charge(monitor)
+        self.end_scripted_host()
+
+    def test_display_follows_a_monitor_that_is_unplugged_and_comes_back(self):
+        self.start_desktop(FIRST, SECOND)
+        self.start_scripted_host()
+        self.ask("Monitor 1")
+        self.ask("SaveCalibrationDimensions")
+        self.desktop.run("xrandr", "--output", "DUMMY1", "--off")
+        self.expect_emulator_in_charge(FIRST)
+        self.assertTrue(self.ask("RequiresCalibration"))
+        self.desktop.set_monitor(1, (1280, 0, 2880, 900))
+        self.expect_emulator_in_charge((1280, 0, 2880, 900))
+        self.assertFalse(self.ask("RequiresCalibration"))
+        self.end_scripted_host()
+
+    def test_pointer_is_invisible_over_the_display_only(self):
+        def pointer_shows():
+            pointer = connection.xfixes_get_cursor_image(self.desktop.root)
+            return any(pixel >> 24 for pixel in pointer.cursor_image)
+
+        self.start_desktop(FIRST)
+        connection = self.desktop.connection
+        connection.xfixes_query_version()
+        self.desktop.run("xsetroot", "-cursor_name", "left_ptr")
+        self.start_host()
+        self.wait_for("the pointer to go without being moved", lambda: not pointer_shows())
+        self.desktop.point_at(100, 100)
+        self.wait_for("the pointer over the emulator", pointer_shows)
+        self.desktop.point_at(900, 900)
+        self.wait_for("the pointer to go", lambda: not pointer_shows())
+        self.program.stop()
+
+
+class Openbox(Bare):
+    managed = True
+
+
+class Host(Case):
+    def test_ends_cleanly_when_closed_or_signalled(self):
+        self.start_desktop(FIRST)
+        for how in (signal.SIGINT, signal.SIGTERM):
+            self.start_host()
+            self.program.stop(how)
+        self.start_host()
+        self.desktop.close_window(EMULATOR)
+        self.program.expect_clean_exit()
+
+    def test_restart_finds_what_was_saved(self):
+        self.start_desktop(FIRST)
+        self.start_host()
+        factory_chart = self.chart(FIRST)
+        self.assertIn("not calibrated", self.program.errors())
+        self.program.stop()
+
+        self.start_host("--distance", "3", "--square", "150", "--mirror", "on")
+        saved_chart = self.chart(FIRST)
+        self.assertNotEqual(saved_chart.size, factory_chart.size)
+        programmed_chart = self.chart_after("Up")
+        self.chart_after("Home", "F1", "Return", "Up")
+        self.program.stop()
+
+        self.start_host()
+        self.assertEqual(self.chart(FIRST), saved_chart)
+        self.assertEqual(self.chart_after("F1"), programmed_chart)
+        self.assertEqual(self.program.errors(), "")
+        self.program.stop()
+
+    def test_failure_is_one_line_and_a_status(self):
+        def expect_failure(reason, *options):
+            host = self.sandbox.start(self.sandbox.application / "qz715-host", *options)
+            self.assertGreater(host.exit_status(), 0, reason)
+            self.assertRegex(host.errors(), rf"\Aqz715-host: .*{reason}.*\n\Z")
+
+        expect_failure("no screen")
+        self.sandbox.environment["DISPLAY"] = ":65000"
+        expect_failure("no screen")
+        self.start_desktop(FIRST)
+        expect_failure("--colour", "--colour")
+        expect_failure("--distance", "--distance", "0")
+        expect_failure("--test", "--test", "hearing")
+        for name in ("DefaultUserSettings.xml", "CommonSettings.xml", "SystemSettings.xml"):
+            (self.sandbox.application / name).unlink()
+            expect_failure(name)
+
+    def test_copied_folder_needs_nothing_from_the_build(self):
+        self.sandbox.environment["SDL_VIDEODRIVER"] = "offscreen"
+        self.start_host()
+        mapped = Path(f"/proc/{self.program.process.pid}/maps").read_text()
+        self.assertIn(f"{self.sandbox.application}/libqz715.so", mapped)
+        self.assertNotIn(str(APPLICATION.parent), mapped)
+        self.program.stop()
+
+        # An empty entry would load libraries from whatever folder the host is started in.
+        headers = subprocess.check_output(["readelf", "--dynamic", APPLICATION / "qz715-host"], text=True)
+        self.assertRegex(headers, r"PATH\).*\[\$ORIGIN\]")
+
+
+class Library(Case):
+    def test_exports_only_the_facade(self):
+        options = ["--dynamic", "--defined-only", "--demangle", "--just-symbols"]
+        table = subprocess.check_output(["nm", *options, APPLICATION / "libqz715.so"], text=True)
+        self.assertIn("Talvern::QZ715::VisualFunctionTester::Dispose()", table)
+        for symbol in table.splitlines():
+            self.assertRegex(symbol, r"^((typeinfo|typeinfo name|vtable) for )?Talvern::QZ715::")
+            self.assertNotRegex(symbol, r"\b(Core|vft|osl|platform|Telepad)\b")
+
+    def test_leaves_signals_and_locale_to_the_host(self):
+        self.start_desktop(FIRST)
+        self.sandbox.environment["LC_ALL"] = "C.UTF-8"
+        self.start_scripted_host()
+        self.expect_emulator_in_charge(FIRST)
+        self.assertTrue(self.ask("ProcessUntouched"))
+        self.end_scripted_host()
+
+
+if __name__ == "__main__":
+    unittest.main()
