@@ -3,6 +3,7 @@
 #include "api/components.h"
 
 #include "engine/errors.h"
+#include "links/phone/smart_phone_device.h"
 #include "terminal/window_device.h"
 #include "vision/acuity.h"
 #include "vision/calibration.h"
@@ -47,6 +48,8 @@ std::unique_ptr<Telepad::CDevice> CreateDevice(platform::Desktop& desktop, TELEP
                                                const std::string& /*deviceName*/) {
     if (type == TD_WINDOWS_EMULATOR)
         return std::make_unique<Telepad::CWindowDevice>(desktop, "QZ715", 240, 160, 8);
+    if (type == TD_SMART_PHONE)
+        return std::make_unique<Telepad::CSmartPhoneDevice>();
 
     throw invalid_setting_error("this DeviceType is not supported");
 }

@@ -63,11 +63,11 @@ void DestroyReadStruct(png_structpp png, png_infopp info) {
     png_destroy_read_struct(png, info, nullptr);
 }
 
-/// Top row first. libpng takes writable rows for both directions.
-std::vector<png_bytep> RowPointers(const CBitmap& bitmap) {
+/// Top row first.
+std::vector<png_bytep> RowPointers(CBitmap& bitmap) {
     std::vector<png_bytep> rows(bitmap.Height());
     for (int y = 0; y < bitmap.Height(); ++y)
-        rows[y] = const_cast<png_bytep>(bitmap.DC().Row(y));
+        rows[y] = bitmap.DC().Row(y);
     return rows;
 }
 
@@ -126,7 +126,7 @@ void LoadPng(CBitmap& bitmap, std::istream& stream) try {
     throw png_exception("Out of Memory");
 }
 
-void SavePng(const CBitmap& bitmap, std::ostream& stream) try {
+void SavePng(const CBitmap& bitmap, std::ostream& stream, const std::stop_token& stop) try {
     const int depth = bitmap.BitsPerPixel();
     if (depth != 8 && depth != 24)
         throw png_exception("Depth not supported");
@@ -139,7 +139,11 @@ void SavePng(const CBitmap& bitmap, std::ostream& stream) try {
     if (depth == 24)
         png_set_bgr(state.png);
     png_write_info(state.png, state.info);
-    png_write_image(state.png, RowPointers(bitmap).data());
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        if (stop.stop_requested())
+            throw png_exception("Cancelled");
+        png_write_row(state.png, bitmap.DC().Row(y));
+    }
     SetSoftwareText(state.png, state.info);
     png_write_end(state.png, state.info);
     PngFlushData(state.png);

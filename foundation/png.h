@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <stdexcept>
+#include <stop_token>
 
 #include "foundation/bitmap.h"
 
@@ -17,7 +18,7 @@ public:
 void LoadPng(CBitmap& bitmap, std::istream& stream);
 
 /// Writes a 24-bit bitmap, or an 8-bit one as greys whatever its colour table, and flushes the stream.
-/// Throws png_exception for another depth, and when the stream fails.
-void SavePng(const CBitmap& bitmap, std::ostream& stream);
+/// Throws png_exception for another depth, when the stream fails, and when asked to stop.
+void SavePng(const CBitmap& bitmap, std::ostream& stream, const std::stop_token& stop = {});
 
 }  // namespace osl

@@ -318,6 +318,13 @@ TEST(Png, RefusalsSayWhy) {
     EXPECT_EQ(stream.str(), "");
 }
 
+TEST(Png, WritingCanBeStopped) {
+    std::stop_source stop;
+    stop.request_stop();
+    std::ostringstream stream;
+    EXPECT_THROW(SavePng(Paint(Greys, 8), stream, stop.get_token()), png_exception);
+}
+
 TEST(Png, AStreamCutAnywhereIsReported) {
     const std::string sound = Sample("rgb.png");
     for (std::size_t size = 0; size < sound.size(); ++size)

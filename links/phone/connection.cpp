@@ -1,0 +1,155 @@
+#include "links/phone/connection.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "foundation/png.h"
+#include "platform/report.h"
+#include "platform/scheduling.h"
+
+namespace Telepad::phone {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kKeepAlivePeriod = 1s;
+/// With the keep-alives, this is what frees the connection of a phone that has left the network.
+constexpr auto kDeliveryTimeout = 15s;
+constexpr auto kDrainTimeout = 2s;
+constexpr std::size_t kMaxQueuedBytes = 1 << 20;
+
+}  // namespace
+
+CConnection::CConnection(platform::TcpStream socket, std::function<void()> onFrameLost)
+    : m_ClientSocket(std::move(socket)),
+      m_OnFrameLost(std::move(onFrameLost)),
+      m_KeepAliveDue(Clock::now() + kKeepAlivePeriod) {
+    m_ClientSocket.SetDeliveryTimeout(kDeliveryTimeout);
+    if (!Start())
+        throw osl::io_error("no thread for the phone's connection");
+}
+
+CConnection::~CConnection() {
+    CloseClient();
+    Terminate();
+}
+
+void CConnection::Send(Bytes message) {
+    Enqueue({std::move(message), nullptr});
+}
+
+void CConnection::SendScreen(const osl::CBitmap& screen) {
+    std::unique_lock lock(m_SendLock);
+    Screen copy = m_SpareScreen ? std::move(m_SpareScreen) : std::make_unique<osl::CBitmap>();
+    lock.unlock();
+    copy->Copy(screen);
+    Enqueue({{}, std::move(copy)});
+}
+
+void CConnection::Enqueue(Outgoing item) {
+    std::unique_lock lock(m_SendLock);
+    if (m_Closed || m_QueuedBytes > kMaxQueuedBytes) {
+        lock.unlock();
+        return CloseClient();
+    }
+    m_QueuedBytes += item.Cost();
+    if (item.screen)
+        ++m_ScreensToEncode;
+    m_Queue.push_back(std::move(item));
+    m_Changed.notify_all();
+}
+
+void CConnection::CloseClient() {
+    const std::lock_guard lock(m_SendLock);
+    m_Closed = true;
+    m_ClientSocket.Cancel();
+    m_Changed.notify_all();
+}
+
+MESSAGE CConnection::Receive() {
+    const MESSAGE message = ReadMessage();
+    // Each acknowledgement lets one more screen into the queue. Those that come before their screen has
+    // even been encoded are held back, or a phone could fill the memory with copies.
+    const bool acknowledges = std::holds_alternative<FRAME_ACK>(message);
+    std::unique_lock lock(m_SendLock);
+    m_Changed.wait(lock, [&] { return m_Closed || !acknowledges || m_ScreensToEncode == 0; });
+    if (m_Closed)
+        throw osl::io_error("recv failed");
+    return message;
+}
+
+MESSAGE CConnection::ReadMessage() {
+    for (;;) {
+        if (const auto message = DecodeMessage(m_Unread))
+            return *message;
+        const std::span buffer(m_ReceiveBuffer);
+        const std::size_t kept = m_Unread.size();
+        if (m_Unread.data() != buffer.data())
+            std::ranges::copy(m_Unread, buffer.begin());
+        const std::size_t count = m_ClientSocket.Receive(buffer.subspan(kept));
+        if (count == 0)
+            throw osl::io_error("recv failed");
+        m_Unread = buffer.first(kept + count);
+    }
+}
+
+void CConnection::Drain() {
+    std::unique_lock lock(m_SendLock);
+    m_Changed.wait_for(lock, kDrainTimeout, [this] { return m_Closed || (m_Queue.empty() && !m_Sending); });
+}
+
+int CConnection::Run() {
+    // On a busy computer the encoding would otherwise run in the middle of the host's Flush.
+    platform::MarkThreadAsBackground();
+    platform::RunReporting("sending to the phone", [this] { SendQueued(); });
+    CloseClient();
+    return 0;
+}
+
+void CConnection::SendQueued() {
+    while (auto item = WaitForOutgoing()) {
+        if (item->screen)
+            item->message = Encode(std::move(item->screen));
+        if (!m_ClientSocket.Send(item->message))
+            return;
+    }
+}
+
+std::optional<CConnection::Outgoing> CConnection::WaitForOutgoing() {
+    std::unique_lock lock(m_SendLock);
+    m_Sending = false;
+    m_Changed.notify_all();
+    m_Changed.wait_until(lock, m_KeepAliveDue, [this] { return m_Closed || !m_Queue.empty(); });
+    if (m_Closed)
+        return std::nullopt;
+
+    m_Sending = true;
+    if (const auto now = Clock::now(); m_Queue.empty() || now >= m_KeepAliveDue) {
+        m_KeepAliveDue = now + kKeepAlivePeriod;
+        return Outgoing{EncodeKeepAlive(), nullptr};
+    }
+    Outgoing item = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    m_QueuedBytes -= item.Cost();
+    return item;
+}
+
+Bytes CConnection::Encode(Screen screen) {
+    Bytes message;
+    try {
+        std::ostringstream png;
+        // The largest screen takes most of a second, which closing must not wait for.
+        osl::SavePng(*screen, png, StopToken());
+        message = EncodeScreen(png.view());
+    } catch (const std::exception&) {
+        m_OnFrameLost();
+    }
+
+    const std::lock_guard lock(m_SendLock);
+    std::swap(m_SpareScreen, screen);
+    --m_ScreensToEncode;
+    m_Changed.notify_all();
+    return message;
+}
+
+}  // namespace Telepad::phone

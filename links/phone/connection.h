@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+
+#include "foundation/thread.h"
+#include "links/phone/link.h"
+#include "platform/network.h"
+
+namespace Telepad::phone {
+
+/// One phone's socket, the queue of what is to go there, and the thread that encodes and sends that and the
+/// keep-alives. All of it ends with the connection, so nothing meant for one phone can reach the next.
+///
+/// A send that fails closes the connection, and so does a queue that overflows.
+class CConnection final : public CLink, private osl::CThread {
+public:
+    /// `onFrameLost` is called on the connection's own thread.
+    CConnection(platform::TcpStream socket, std::function<void()> onFrameLost);
+    ~CConnection() override;
+
+    void Send(Bytes message) override;
+    void SendScreen(const osl::CBitmap& screen) override;
+    /// Any thread may call it. It ends every wait.
+    void CloseClient() override;
+
+    // For the one thread that reads.
+
+    /// Waits for a whole message. Throws osl::io_error "recv failed" or "invalid message id".
+    MESSAGE Receive();
+    /// Gives what is queued a moment to go out.
+    void Drain();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using Screen = std::unique_ptr<osl::CBitmap>;
+
+    /// A finished message, or a screen that is still to be encoded.
+    struct Outgoing {
+        Bytes message;
+        Screen screen;
+
+        /// Against the queue's limit. Screens are limited by their number instead: see Receive.
+        [[nodiscard]] std::size_t Cost() const { return sizeof(Outgoing) + message.size(); }
+    };
+
+    MESSAGE ReadMessage();
+    void Enqueue(Outgoing item);
+
+    int Run() override;
+    void SendQueued();
+    /// The next in the queue, or a keep-alive when one is due. Empty once closed.
+    std::optional<Outgoing> WaitForOutgoing();
+    /// No bytes when the screen cannot be encoded.
+    Bytes Encode(Screen screen);
+
+    const platform::TcpStream m_ClientSocket;
+    const std::function<void()> m_OnFrameLost;
+
+    /// The reading thread's. `m_Unread` lies within the buffer.
+    std::array<std::uint8_t, 1024> m_ReceiveBuffer{};
+    std::span<const std::uint8_t> m_Unread;
+
+    /// Guards what follows. It is never held while copying, encoding or sending.
+    std::mutex m_SendLock;
+    std::condition_variable m_Changed;
+    std::deque<Outgoing> m_Queue;
+    std::size_t m_QueuedBytes = 0;
+    int m_ScreensToEncode = 0;
+    /// The last one encoded: fresh memory would cost the host's thread several times the copy itself.
+    Screen m_SpareScreen;
+    Clock::time_point m_KeepAliveDue;
+    bool m_Sending = false;
+    bool m_Closed = false;
+};
+
+}  // namespace Telepad::phone

@@ -1,0 +1,170 @@
+#include "links/phone/smart_phone_device.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "links/phone/discovery.h"
+#include "links/phone/server.h"
+#include "platform/report.h"
+#include "platform/unicode.h"
+#include "terminal/menu.h"
+#include "terminal/terminal.h"
+
+namespace Telepad {
+namespace {
+
+constexpr int kMaxSidePixels = 4096;
+
+std::uint16_t ParsePort(std::string_view text) {
+    std::uint16_t port = 0;
+    const char* const end = text.data() + text.size();
+    // A number out of range leaves the 0.
+    if (std::from_chars(text.data(), end, port).ptr != end || port == 0 || port == UINT16_MAX)
+        throw osl::io_error("CSmartPhoneDevice::Open - getaddrinfo failed");
+    return port;
+}
+
+template <typename Socket>
+Socket MakeSocket(const char* failure) {
+    try {
+        return Socket();
+    } catch (const std::system_error&) {
+        throw osl::io_error(failure);
+    }
+}
+
+platform::TcpListener OpenListenSocket(std::uint16_t port) {
+    auto socket = MakeSocket<platform::TcpListener>("CSmartPhoneDevice::Open - socket failed");
+    if (!socket.Listen(port))
+        throw osl::io_error("CSmartPhoneDevice::Open - bind failed");
+    return socket;
+}
+
+platform::UdpSocket OpenBroadcastSocket(std::uint16_t port) {
+    // Hosts may match these texts, so the back-quote stays.
+    auto socket = MakeSocket<platform::UdpSocket>("CSmartPhone`Device::Open - broadcast socket failed");
+    if (!socket.Bind(port))
+        throw osl::io_error("CSmartPhoneDevice::Open - broadcast socket bind failed");
+    return socket;
+}
+
+bool IsAcceptable(const phone::HELLO& hello) {
+    return hello.Version == phone::kProtocolVersion && hello.Width <= kMaxSidePixels &&
+           hello.Height <= kMaxSidePixels && platform::Canvas::IsValidDepth(hello.BitsPerPixel);
+}
+
+bool HasPngForm(const osl::CBitmap& screen) {
+    return screen.BitsPerPixel() == 8 || screen.BitsPerPixel() == 24;
+}
+
+}  // namespace
+
+CSmartPhoneDevice::CSmartPhoneDevice() : m_ComputerName(platform::ToWide(platform::ComputerName())) {
+    CreateScreen(240, 160, 1);
+}
+
+CSmartPhoneDevice::~CSmartPhoneDevice() {
+    Close();
+}
+
+void CSmartPhoneDevice::Open() {
+    Close();
+    const std::uint16_t port = ParsePort(m_Port);
+    auto server = std::make_unique<phone::CServer>(OpenListenSocket(port), *this);
+    m_BroadcastThread = std::make_unique<phone::CBroadcastThread>(
+        OpenBroadcastSocket(static_cast<std::uint16_t>(port + 1)), m_ComputerName);
+    m_Server = std::move(server);
+}
+
+void CSmartPhoneDevice::Close() {
+    m_Phone = nullptr;
+    m_BroadcastThread.reset();
+    m_Server.reset();
+}
+
+void CSmartPhoneDevice::Beep(int frequencyHz, int durationMs) {
+    Send(phone::EncodeBeep(frequencyHz, durationMs));
+}
+
+void CSmartPhoneDevice::ShowMenu(const CMenu* menu) {
+    Send(menu ? phone::EncodeMenu(*menu) : phone::EncodeHideMenu());
+}
+
+void CSmartPhoneDevice::Flush() {
+    if (!m_Phone)
+        return;
+    m_ScreenChanged = m_FrameInFlight;
+    if (m_FrameInFlight || !HasPngForm(m_Screen))
+        return;
+    m_Phone->SendScreen(m_Screen);
+    m_FrameInFlight = true;
+}
+
+void CSmartPhoneDevice::Send(phone::Bytes message) {
+    if (m_Phone)
+        m_Phone->Send(std::move(message));
+}
+
+void CSmartPhoneDevice::OnConnected(phone::CLink& link) {
+    m_Phone = &link;
+    m_FrameInFlight = false;
+    if (const CMenu* menu = CurrentMenu())
+        ShowMenu(menu);
+}
+
+void CSmartPhoneDevice::OnMessage(const phone::MESSAGE& message) {
+    if (!platform::RunReporting("handling a phone's message", [&] { Dispatch(message); }) && m_Phone)
+        m_Phone->CloseClient();
+}
+
+void CSmartPhoneDevice::Dispatch(const phone::MESSAGE& message) {
+    if (const auto* hello = std::get_if<phone::HELLO>(&message))
+        OnHello(*hello);
+    else if (const auto* key = std::get_if<phone::KEY>(&message))
+        OnKeyPress(key->Code);
+    else if (const auto* chosen = std::get_if<phone::MENU_ITEM>(&message))
+        OnMenuItem(chosen->Item);
+    else if (const auto* picked = std::get_if<phone::LIST_VALUE>(&message))
+        OnListValue(picked->Item, picked->Value);
+    else
+        OnFrameAck();
+}
+
+void CSmartPhoneDevice::OnHello(const phone::HELLO& hello) {
+    if (!IsAcceptable(hello))
+        return Send(phone::EncodeReject());
+    CreateScreen(hello.Width, hello.Height, hello.BitsPerPixel);
+    Redraw();
+}
+
+void CSmartPhoneDevice::OnFrameAck() {
+    m_FrameInFlight = false;
+    // Drawn again rather than only sent: "2nd F", for one, changes the screen without a redraw of its own.
+    if (m_ScreenChanged)
+        Redraw();
+}
+
+void CSmartPhoneDevice::OnMenuItem(int index) {
+    if (CMenuItem* item = ItemAt(index)) {
+        CurrentMenu()->Select(index);
+        OnMenuItemChanged(*item);
+    }
+}
+
+void CSmartPhoneDevice::OnListValue(int index, int value) {
+    if (auto* list = dynamic_cast<CListMenuItem*>(ItemAt(index))) {
+        list->Select(value);
+        OnMenuItem(index);
+    }
+}
+
+CMenu* CSmartPhoneDevice::CurrentMenu() const {
+    return Terminal() ? Terminal()->Menu() : nullptr;
+}
+
+CMenuItem* CSmartPhoneDevice::ItemAt(int index) const {
+    const CMenu* menu = CurrentMenu();
+    return menu ? menu->ItemAt(index) : nullptr;
+}
+
+}  // namespace Telepad

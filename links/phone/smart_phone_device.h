@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+
+#include "links/phone/link.h"
+#include "terminal/device.h"
+#include "terminal/remote_device.h"
+
+namespace Telepad {
+
+namespace phone {
+class CBroadcastThread;
+class CServer;
+}  // namespace phone
+
+/// A phone on the local network as the terminal. This is the protocol's state machine, and like every device
+/// it lives on the host's thread; the sockets and their threads are in what Open starts.
+///
+/// The screen keeps the size and depth that the last phone asked for.
+class CSmartPhoneDevice final : public CDevice, public CNetworkDevice, public phone::CLinkSink {
+public:
+    CSmartPhoneDevice();
+    ~CSmartPhoneDevice() override;
+
+    /// A decimal number from 1 to 65534: discovery takes the UDP port above it.
+    void SetPort(const std::string& port) override { m_Port = port; }
+    /// Closes first. Throws osl::io_error, and is closed then.
+    void Open() override;
+    void Close() override;
+
+    // Without a phone these three do nothing.
+    void Beep(int frequencyHz, int durationMs) override;
+    void ShowMenu(const CMenu* menu) override;
+    void Flush() override;
+
+    [[nodiscard]] bool ShowsMenusNatively() const override { return true; }
+    [[nodiscard]] bool IsBatteryPowered() const override { return false; }
+    [[nodiscard]] bool SupportsKeyClick() const override { return false; }
+    [[nodiscard]] bool SupportsPowerOffDelay() const override { return false; }
+    [[nodiscard]] bool SupportsBacklight() const override { return false; }
+
+    void OnConnected(phone::CLink& link) override;
+    /// An error in the terminal ends the connection.
+    void OnMessage(const phone::MESSAGE& message) override;
+    void OnFrameLost() override { m_FrameInFlight = false; }
+    void OnDisconnected() override { m_Phone = nullptr; }
+
+private:
+    void Dispatch(const phone::MESSAGE& message);
+    void OnHello(const phone::HELLO& hello);
+    void OnFrameAck();
+    void OnMenuItem(int index);
+    void OnListValue(int index, int value);
+
+    [[nodiscard]] CMenu* CurrentMenu() const;
+    /// Of the current menu. Null when there is no such item.
+    [[nodiscard]] CMenuItem* ItemAt(int index) const;
+    void Send(phone::Bytes message);
+
+    std::string m_Port = "27027";
+    const std::wstring m_ComputerName;
+    std::unique_ptr<phone::CServer> m_Server;
+    std::unique_ptr<phone::CBroadcastThread> m_BroadcastThread;
+
+    phone::CLink* m_Phone = nullptr;
+    bool m_FrameInFlight = false;
+    /// A flush came while a frame was in flight.
+    bool m_ScreenChanged = false;
+};
+
+}  // namespace Telepad

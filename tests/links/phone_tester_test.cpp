@@ -1,0 +1,120 @@
+// A whole tester, driven through its phone.
+
+#include "rig/rig.h"
+#include "support/phone_client.h"
+
+namespace vft {
+namespace {
+
+using namespace support;
+using enum PhoneClient::Id;
+using testing::ElementsAre;
+
+class PhoneTester : public Rig {
+protected:
+    PhoneTester() {
+        realDevice = true;
+        SetElement(files.Common(), "DeviceType", "TD_SMART_PHONE");
+        SetElement(files.Common(), "DevicePort", std::to_string(port));
+        Start();
+        tester->OpenDevice();
+    }
+
+    [[nodiscard]] int TopLineHeight() const { return InkRows(Picture()).at(0).Height(); }
+
+    const int port = FreePhonePort();
+};
+
+TEST_F(PhoneTester, PhoneFindsTheTesterAndChangesTheChartByKeysAndMenus) {
+    const PhoneSearch search(port + 1);
+    search.Send(WireDatagram(u"QZ71E_SVR_QUERY"));
+    EXPECT_THAT(search.AwaitReply(), testing::StartsWith(WireDatagram(u"715027:", 14)));
+
+    PhoneClient phone(port);
+    phone.Hello(240, 160, 24);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kScreen));
+    EXPECT_TRUE(ShowsText(phone.Screen(), L"Multiline Dec"));
+
+    for (int i = 0; i < 3; ++i)
+        phone.Key(KEY_DOWN);
+    phone.Sync();
+    EXPECT_EQ(TopLineHeight(), 36);
+    EXPECT_THAT(phone.tones, ElementsAre(kLimitTone));
+
+    phone.Key(KEY_OPTIONS);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    EXPECT_EQ(phone.menu->title, u"Acuity Options");
+    phone.Choose(u"Acuity Level", u"6 / 24");
+    phone.Key(KEY_OPTIONS);
+    EXPECT_THAT(phone.Sync(), testing::IsSupersetOf({kHideMenu, kScreen}));
+    EXPECT_EQ(TopLineHeight(), 118);
+    EXPECT_TRUE(ShowsText(phone.Screen(), L"6 / 24"));
+
+    phone.Key(KEY_MENU);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    phone.Choose(u"Global Options");
+    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    EXPECT_EQ(phone.menu->title, u"Global Options");
+    EXPECT_EQ(phone.menu->items.size(), 5U) << "nothing about key clicks, power or backlights";
+
+    Stop();
+    EXPECT_TRUE(phone.Await([&] { return phone.closed; }));
+}
+
+TEST_F(PhoneTester, EveryTestDrawsOnAnyScreenAndOnlyPngDepthsAreSent) {
+    const std::pair<platform::Size, platform::Size> sizes[] = {
+        {{1, 1}, {1, 1}},       {{2, 2}, {2, 2}},       {{0, 160}, {2, 2}},    {{-1, INT32_MIN}, {2, 2}},
+        {{4096, 1}, {4096, 1}}, {{1, 4096}, {1, 4096}}, {{110, 50}, {110, 50}}};
+    desktop->monitors = {{0, 0, 400, 300}};
+    Start();
+    tester->OpenDevice();
+    PhoneClient phone(port);
+    for (const auto& test : EnumTable<TEST_TYPE>::kMembers) {
+        if (!tester->GetTest(test.Value))
+            continue;
+        tester->SetActiveTest(test.Value);
+        // Some tests open with their menu, and no screen is drawn behind one.
+        tester->SetMenu(nullptr);
+        phone.Sync();
+        for (const auto& [asked, given] : sizes) {
+            for (const int depth : {1, 8, 16, 24, 32}) {
+                SCOPED_TRACE(testing::Message() << "test " << test.Value << ", " << asked.width << " x "
+                                                << asked.height << " x " << depth);
+                phone.Hello(asked.width, asked.height, depth);
+                if (depth == 8 || depth == 24) {
+                    ASSERT_THAT(phone.Sync(), testing::Contains(kScreen));
+                    EXPECT_EQ(phone.Screen().Bounds().Extent(), given);
+                } else {
+                    ASSERT_THAT(phone.Sync(), testing::IsEmpty());
+                }
+            }
+        }
+    }
+}
+
+TEST_F(PhoneTester, NextPhoneIsServedAfterAnyMisbehaviour) {
+    std::string flood = WireNumbers({1, 1, 240, 160, 8, 2, KEY_2ND_F, 2, INT32_MAX, 2, UINT32_MAX});
+    for (int i = 0; i < 2000; ++i)
+        flood += WireNumbers({2, KEY_DOWN});
+    for (const std::string& bytes :
+         {std::string("GET / HTTP/1.1\r\n\r\n"), WireNumbers({1, 1, 240}), flood}) {
+        for (const bool abruptly : {false, true}) {
+            {
+                PhoneClient rude(port);
+                rude.Sync();
+                rude.Send(bytes);
+                if (abruptly)
+                    rude.Abort();
+            }
+            PhoneClient phone(port);
+            phone.Hello(240, 160, 8);
+            phone.Key(KEY_LEVEL_5);
+            EXPECT_THAT(phone.Sync(), testing::Each(kScreen));
+            EXPECT_TRUE(ShowsText(phone.Screen(), L"6 / 12"));
+            EXPECT_EQ(TopLineHeight(), 59);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vft
