@@ -1,7 +1,5 @@
 #include "engine/font.h"
 
-#include <cstring>
-
 #include "engine/colors.h"
 #include "engine/errors.h"
 #include "engine/folders.h"
@@ -36,17 +34,17 @@ CChar::CChar(wchar_t code, int size, double scale, bool antiAlias, FT_FaceRec_& 
     }
 
     // Unhinted: snapping strokes to whole pixels would change the size of the detail being tested.
+    const FT_Int32 flags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | (antiAlias ? 0 : FT_LOAD_TARGET_MONO);
     CheckFreeType(FT_Set_Pixel_Sizes(&face, width, size));
-    CheckFreeType(
-        FT_Load_Glyph(&face, FT_Get_Char_Index(&face, code), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP));
-    CheckFreeType(FT_Render_Glyph(face.glyph, antiAlias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO));
+    CheckFreeType(FT_Load_Glyph(&face, FT_Get_Char_Index(&face, code), flags));
 
-    const FT_Bitmap& rendered = face.glyph->bitmap;
-    Create(static_cast<int>(rendered.width), static_cast<int>(rendered.rows), depth);
-    m_Corner = {face.glyph->bitmap_left, -face.glyph->bitmap_top};
-    m_Blank = rendered.width == 0 || rendered.rows == 0;
-    for (int y = 0; !m_Blank && y < Height(); ++y)
-        std::memcpy(DC().Row(y), rendered.buffer + y * rendered.pitch, std::min(rendered.pitch, Stride()));
+    // Loading has worked out the box. Rendering straight into it spares a second buffer of megabytes.
+    FT_GlyphSlotRec& glyph = *face.glyph;
+    Create(static_cast<int>(glyph.bitmap.width), static_cast<int>(glyph.bitmap.rows), depth);
+    m_Corner = {glyph.bitmap_left, -glyph.bitmap_top};
+    m_Blank = glyph.bitmap.width == 0 || glyph.bitmap.rows == 0;
+    FT_Outline_Translate(&glyph.outline, -64L * glyph.bitmap_left, -64L * (glyph.bitmap_top - Height()));
+    RenderOutline(glyph.outline, *this, YAxis::Up);
 }
 
 void CChar::Draw(platform::Canvas& target, int x, int y, platform::Color back, platform::Color fore) {

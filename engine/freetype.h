@@ -3,6 +3,9 @@
 // For the engine's own files only.
 
 #include <freetype/freetype.h>
+#include <freetype/ftoutln.h>
+
+#include "foundation/bitmap.h"
 
 namespace vft {
 
@@ -10,5 +13,9 @@ namespace vft {
 FT_Library FreeTypeLibrary();
 /// Throws font_error for any result but success.
 void CheckFreeType(FT_Error result);
+
+enum class YAxis { Up, Down };
+/// Sets the pixels that the outline touches, in a bitmap of 1 or 8 bits, to their coverage.
+void RenderOutline(FT_Outline& outline, osl::CBitmap& bitmap, YAxis yAxis);
 
 }  // namespace vft

@@ -1,7 +1,5 @@
 #include "engine/polygon.h"
 
-#include <freetype/ftoutln.h>
-
 #include "engine/freetype.h"
 #include "foundation/errors.h"
 #include "numerics/transform.h"
@@ -25,16 +23,7 @@ void FillPolygon(osl::CBitmap& bitmap, const POLYGON& points) {
     outline.points = corners.data();
     outline.tags = tags.data();
     outline.contours = &lastCorner;
-
-    // FreeType's y grows towards the first stored row, which is our bottom one: so y grows downwards.
-    FT_Bitmap target{};
-    target.rows = bitmap.Height();
-    target.width = bitmap.Width();
-    target.pitch = bitmap.Stride();
-    target.buffer = bitmap.Bits().data();
-    target.num_grays = 256;
-    target.pixel_mode = FT_PIXEL_MODE_GRAY;
-    CheckFreeType(FT_Outline_Get_Bitmap(FreeTypeLibrary(), &outline, &target));
+    RenderOutline(outline, bitmap, YAxis::Down);
 }
 
 POLYGON TransformPoints(const POLYGON& points, const nmk::CMatrix& transform) {

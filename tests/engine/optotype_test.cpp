@@ -81,6 +81,13 @@ TEST_F(Optotypes, StrokesAndGapsAreAFifthAtEverySize) {
     }
 }
 
+TEST_F(Optotypes, LettersStandUprightSmoothOrNot) {
+    for (const bool antiAlias : {true, false}) {
+        EXPECT_TRUE(Contains(Draw("TumblingE.ttf", L'8', {.Size = 5, .AntiAlias = antiAlias}),
+                             FromArt({"#.#.#", "#.#.#", "#.#.#", "#.#.#", "#####"}, 24)));
+    }
+}
+
 TEST_F(Optotypes, FreshGlyphDrawnBlackOnBlackStaysBlack) {
     const Canvas canvas = Draw("Sloan.ttf", L'H', {.Size = 33, .ForeColor = kBlack, .BackColor = kBlack});
     EXPECT_EQ(Ink(canvas, canvas.Bounds()), 33 * 33);

@@ -1,0 +1,271 @@
+// Measures the real library in a real window, against bare SDL in the same run. See scripts/bench.
+
+#include <fmt/core.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numeric>
+#include <random>
+#include <sstream>
+
+#include "operator.h"
+#include "platform/owned.h"
+#include "present_probe.h"
+#include "terminal/key_codes.h"
+
+namespace bench {
+namespace {
+
+using namespace Talvern::QZ715;
+using namespace std::chrono_literals;
+using enum Telepad::KEY_CODE;
+using Clock = std::chrono::steady_clock;
+using Samples = std::vector<double>;
+
+constexpr double kFrameMs = 1000.0 / 60;
+
+constexpr std::pair<Terminal, const char*> kTerminals[] = {
+    {Terminal::Emulator, "emulator"}, {Terminal::Phone, "phone"}, {Terminal::StalledPhone, "stalled phone"}};
+
+/// When the latest pictures reached the patient's window.
+std::vector<Clock::time_point> presents;
+std::size_t presentsToQuit = 0;
+
+double Milliseconds(Clock::duration time) {
+    return std::chrono::duration<double, std::milli>(time).count();
+}
+
+double Percentile(Samples samples, double percent) {
+    std::ranges::sort(samples);
+    return samples.at(
+        static_cast<std::size_t>(std::ceil(percent / 100 * static_cast<double>(samples.size()))) - 1);
+}
+
+double Mean(const Samples& samples) {
+    return std::accumulate(samples.begin(), samples.end(), 0.0) / static_cast<double>(samples.size());
+}
+
+double StandardDeviation(Samples samples) {
+    const double mean = Mean(samples);
+    for (double& sample : samples)
+        sample = (sample - mean) * (sample - mean);
+    return std::sqrt(Mean(samples));
+}
+
+void Report(const std::string& what, double value, double limit, const char* unit) {
+    fmt::print("  {:<48} {:8.2f} {:<2}  limit {:6.2f}  {}\n", what, value, unit, limit,
+               value <= limit ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+/// The numbers that a command prints.
+Samples Run(const std::string& command) {
+    const platform::Owned<std::FILE, pclose> output(popen(command.c_str(), "r"));
+    Samples numbers;
+    for (double number = 0; output && std::fscanf(output.get(), "%lf", &number) == 1;)
+        numbers.push_back(number);
+    return numbers;
+}
+
+void MeasureStart() {
+    const auto timeStart = [](const std::string& program) {
+        const auto start = Clock::now();
+        if (std::system(
+                ("LD_PRELOAD=./libpresent_probe.so exec ./" + program + " >/dev/null 2>&1").c_str()) != 0)
+            throw std::runtime_error(program + " did not start");
+        return Milliseconds(Clock::now() - start);
+    };
+    Samples bare;
+    Samples host;
+    for (int i = 0; i < 21; ++i) {
+        bare.push_back(timeStart("bare-window"));
+        host.push_back(timeStart("qz715-host"));
+    }
+    fmt::print("Start (a bare SDL window takes {:.1f} ms)\n", Percentile(bare, 50));
+    Report("to the first chart, median", Percentile(host, 50), 2 * Percentile(bare, 50), "ms");
+}
+
+/// Presses the key on the emulator. Returns the time until its last picture, if it gave one.
+std::optional<double> TimeKey(Operator& user, int key) {
+    presents.clear();
+    const auto start = Clock::now();
+    user.Press(key);
+    MessageLoop::DispatchPending();
+    return presents.empty() ? std::nullopt : std::optional(Milliseconds(presents.back() - start));
+}
+
+/// Selects a threshold test and moves to its "Start Test".
+void PrepareThresholdTest(Operator& user, TestType test) {
+    user.tester.ActiveTest(test);
+    for (int i = 0; i < 4; ++i)
+        user.Press(KEY_DOWN);
+}
+
+void MeasureKeys(double floorMs) {
+    const struct {
+        const char* name;
+        TestType test;
+        int floors;
+    } tests[] = {{"acuity", TestType::Acuity, 2},
+                 {"cross cylinder", TestType::XCyl, 2},
+                 {"duochrome", TestType::Duochrome, 2},
+                 {"duochrome acuity", TestType{3}, 2},
+                 {"fogging", TestType::Fog, 2},
+                 {"gratings", TestType::Gratings, 2},
+                 {"contrast", TestType::Contrast, 2},
+                 {"staircase", TestType::Staircase, 2},
+                 {"calibration", TestType::Calibration, 2},
+                 {"disparity", TestType::Binocular, 4},
+                 {"binocular acuity", TestType{6}, 4},
+                 {"Worth four dot", TestType{7}, 4},
+                 {"stereo calibration", TestType::StereoCalibration, 4}};
+    // Up through every size and down again, in every type.
+    std::vector<int> sweep{KEY_RANDOM, KEY_ENTER, KEY_LEFT};
+    sweep.insert(sweep.end(), 17, KEY_UP);
+    sweep.insert(sweep.end(), 17, KEY_DOWN);
+    const std::vector<int> answers{KEY_ENTER, KEY_LEFT, KEY_RIGHT, KEY_RIGHT};
+    const std::vector<int> otherAnswers{KEY_ENTER, KEY_LEFT, KEY_LEFT, KEY_LEFT};
+
+    fmt::print("Key to picture, from a cold glyph cache\n");
+    Operator user(Terminal::Emulator);
+    for (const auto& [name, test, floors] : tests) {
+        const bool adaptive = test == TestType::Contrast || test == TestType::Staircase;
+        user.tester.ActiveTest(test);
+        Samples times;
+        for (int round = 0; times.size() < 400; ++round) {
+            if (adaptive)
+                PrepareThresholdTest(user, test);
+            MessageLoop::DispatchPending();
+            for (const int key : !adaptive ? sweep : round % 2 == 0 ? answers : otherAnswers) {
+                if (const auto time = TimeKey(user, key))
+                    times.push_back(*time);
+            }
+        }
+        Report(fmt::format("{}, median", name), Percentile(times, 50), floors * floorMs, "ms");
+        Report(fmt::format("{}, 99th percentile", name), Percentile(times, 99), kFrameMs, "ms");
+    }
+}
+
+/// Presses the key, and sleeps in the message loop, as a host does, until the letter has come and gone.
+double TimeExposure(Operator& user, int key) {
+    presents.clear();
+    presentsToQuit = 2;
+    user.Press(key);
+    MessageLoop::Run();
+    presentsToQuit = 0;
+    return Milliseconds(presents.at(1) - presents.at(0));
+}
+
+void MeasureExposures(double floorMs, Terminal terminal, const char* name) {
+    fmt::print("Timed exposure, {}\n", name);
+    Operator user(terminal);
+    int exposureMs = 500;
+    for (const int wantedMs : {500, 200, 50}) {
+        PrepareThresholdTest(user, TestType::Contrast);
+        user.Press(KEY_UP);
+        user.Press(KEY_UP);
+        for (; exposureMs > wantedMs; exposureMs -= 50)
+            user.Press(KEY_LEFT);
+        RunFor(50ms);
+
+        Samples errors;
+        for (int round = 0; round < 10; ++round) {
+            PrepareThresholdTest(user, TestType::Contrast);
+            RunFor(50ms);
+            for (const int key : {KEY_ENTER, KEY_LEFT, KEY_RIGHT, KEY_LEFT})
+                errors.push_back(TimeExposure(user, key) - wantedMs);
+        }
+        Report(fmt::format("{} ms, mean error", wantedMs), std::abs(Mean(errors)), 2 * floorMs, "ms");
+        Report(fmt::format("{} ms, standard deviation", wantedMs), StandardDeviation(errors), 0.5, "ms");
+    }
+}
+
+void MeasureIdle() {
+    constexpr auto kTime = 5s;
+    const auto used = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return std::pair(static_cast<double>(std::clock()) / CLOCKS_PER_SEC, usage.ru_nvcsw);
+    };
+    fmt::print("Idle with a chart up, of one core (a phone's keep-alive and its reading count too)\n");
+    for (const auto& [terminal, name] : kTerminals) {
+        const Operator user(terminal);
+        const auto before = used();
+        RunFor(kTime);
+        const auto after = used();
+        Report(fmt::format("{}, {} wake-ups in {} s", name, after.second - before.second, kTime.count()),
+               100 * (after.first - before.first) / kTime.count(), 0.5, "%");
+    }
+}
+
+double ProcessMegabytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word && word != field) {
+    }
+    double kilobytes = 0;
+    status >> kilobytes;
+    return kilobytes / 1024;
+}
+
+void MeasureMemory() {
+    constexpr int kKeys[] = {KEY_UP,   KEY_DOWN,  KEY_LEFT,   KEY_RIGHT,  KEY_UP,
+                             KEY_DOWN, KEY_ENTER, KEY_RANDOM, KEY_OPTIONS};
+    constexpr int kKeysPerTest = 100;
+    constexpr int kTestCount = 15;
+    std::mt19937 random(1);
+    Operator user(Terminal::Emulator);
+    // The most that is resident during that many keys; the glyph cache makes it rise and fall.
+    const auto pressKeys = [&](int count) {
+        double most = 0;
+        for (int i = 0; i < count; ++i) {
+            if (i % kKeysPerTest == 0)
+                user.tester.ActiveTest(TestType{i / kKeysPerTest % kTestCount});
+            TimeKey(user, kKeys[random() % std::size(kKeys)]);
+            most = std::max(most, ProcessMegabytes("VmRSS:"));
+        }
+        return most;
+    };
+    fmt::print("Resident memory over 100,000 keys in all tests\n");
+    const double early = pressKeys(20'000);
+    pressKeys(60'000);
+    const double late = pressKeys(20'000);
+    Report("peak", ProcessMegabytes("VmHWM:"), 64, "MB");
+    Report("growth from the first 20,000 to the last", late - early, 1, "MB");
+}
+
+void Measure(std::string_view part) {
+    OnPresent([] {
+        presents.push_back(Clock::now());
+        if (presents.size() == presentsToQuit)
+            MessageLoop::Quit();
+    });
+    if (part == "start")
+        return MeasureStart();
+    if (part == "idle")
+        return MeasureIdle();
+    if (part == "memory")
+        return MeasureMemory();
+    if (part != "keys" && part != "exposure")
+        throw std::invalid_argument("name one of start, keys, exposure, idle and memory");
+
+    const double floorMs = Percentile(Run("./bare-window"), 50);
+    fmt::print("Floor: {:.2f} ms to clear, convert and present with bare SDL\n", floorMs);
+    if (part == "keys")
+        return MeasureKeys(floorMs);
+    for (const auto& [terminal, name] : kTerminals)
+        MeasureExposures(floorMs, terminal, name);
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) try {
+    bench::Measure(argc == 2 ? argv[1] : "");
+    return 0;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "qz715-bench: %s\n", error.what());
+    return 1;
+}
