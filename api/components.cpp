@@ -11,10 +11,12 @@
 #include "vision/cross_cylinder.h"
 #include "vision/disparity.h"
 #include "vision/duochrome.h"
+#include "vision/fixation.h"
 #include "vision/fogging.h"
 #include "vision/gratings.h"
 #include "vision/split_acuity.h"
 #include "vision/staircase.h"
+#include "vision/user_charts.h"
 #include "vision/worth_four.h"
 
 namespace vft {
@@ -39,6 +41,8 @@ TEST_LIST CreateTests(CController& controller) {
     Add<CGratingsTest>(tests, controller);
     Add<CContrastTest>(tests, controller);
     Add<CStaircaseTest>(tests, controller);
+    Add<CChartTest>(tests, controller);
+    Add<CFixationTest>(tests, controller);
     Add<CCalibrationTest>(tests, controller);
     Add<CStereoCalibrationTest>(tests, controller);
     return tests;

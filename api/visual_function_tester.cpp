@@ -7,6 +7,8 @@
 #include "foundation/resource_stream.h"
 #include "platform/owned.h"
 #include "vision/duochrome.h"
+#include "vision/fixation.h"
+#include "vision/user_charts.h"
 
 namespace Talvern::QZ715 {
 
@@ -61,6 +63,14 @@ auto OnTest(const Core& core, vft::TEST_TYPE type, Action action, const Argument
     return OnController(core, [&](CController& controller) {
         return std::invoke(action, dynamic_cast<Test&>(*controller.GetTest(type)), arguments...);
     });
+}
+
+vft::CFixationTest& FixationTest(CController& controller) {
+    return dynamic_cast<vft::CFixationTest&>(*controller.GetTest(vft::TT_FIXATION));
+}
+
+vft::CChartTest& ChartTest(CController& controller) {
+    return dynamic_cast<vft::CChartTest&>(*controller.GetTest(vft::TT_CHART));
 }
 
 Color ToHost(platform::Color color) {
@@ -233,6 +243,44 @@ TestType VisualFunctionTester::ActiveTest() const {
 
 void VisualFunctionTester::ActiveTest(TestType test) {
     OnController(m_Controller, &CController::SetActiveTest, static_cast<vft::TEST_TYPE>(test));
+}
+
+std::vector<FixationChart> VisualFunctionTester::FixationCharts() const {
+    return OnController(m_Controller, [](CController& controller) {
+        std::vector<FixationChart> charts;
+        for (const auto& target : FixationTest(controller).Charts())
+            charts.push_back({{target.Name, target.FileName}, target.AutoDisplay});
+        return charts;
+    });
+}
+
+void VisualFunctionTester::FixationCharts(const std::vector<FixationChart>& charts) {
+    OnController(m_Controller, [&](CController& controller) {
+        std::vector<vft::CFixationTest::CHART> targets;
+        targets.reserve(charts.size());
+        for (const FixationChart& chart : charts)
+            targets.push_back({{chart.Name, chart.FileName}, chart.AutoDisplay});
+        FixationTest(controller).SetCharts(std::move(targets));
+    });
+}
+
+std::vector<Chart> VisualFunctionTester::Charts() const {
+    return OnController(m_Controller, [](CController& controller) {
+        std::vector<Chart> charts;
+        for (const auto& file : ChartTest(controller).Charts())
+            charts.push_back({file.Name, file.FileName});
+        return charts;
+    });
+}
+
+void VisualFunctionTester::Charts(const std::vector<Chart>& charts) {
+    OnController(m_Controller, [&](CController& controller) {
+        std::vector<vft::CChartTest::CHART> files;
+        files.reserve(charts.size());
+        for (const Chart& chart : charts)
+            files.push_back({chart.Name, chart.FileName});
+        ChartTest(controller).SetCharts(std::move(files));
+    });
 }
 
 QZ715::MeasurementSystem VisualFunctionTester::MeasurementSystem() const {

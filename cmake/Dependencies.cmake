@@ -10,6 +10,7 @@ find_package(PNG REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(X11 REQUIRED COMPONENTS Xrandr)
+pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-app-1.0 gstreamer-video-1.0)
 find_path(UTFCPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
 
 # The system's interpreter first: another one on PATH would not see the system's fontTools and Pillow.

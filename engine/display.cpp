@@ -1,4 +1,4 @@
-// The display's window and calibration. Its painting is in display_paint.cpp.
+// The display's window and calibration. Its painting is in display_paint.cpp and display_media.cpp.
 
 #include "engine/display.h"
 
@@ -40,10 +40,13 @@ void CDisplay::SetMonitor(int monitor) {
 void CDisplay::ResizeToMonitor() {
     for (osl::CBitmap* surface : {&m_Main, &m_LeftEye, &m_RightEye})
         surface->Create(m_Placement.Bounds.Width(), m_Placement.Bounds.Height(), kSurfaceDepth);
+    m_Nvidia.Release();
     m_Dirty = true;
 }
 
 void CDisplay::OnSize() {
+    if (m_Nvidia.IsOn())
+        return;
     const platform::Rect before = m_Placement.Bounds;
     m_Placement = FindMonitor();
     if (m_Placement.Bounds != before) {
@@ -58,12 +61,18 @@ void CDisplay::OnKeyDown(platform::Key key) {
         SetHidden(true);
 }
 
+void CDisplay::OnActivate(bool active) {
+    if (!active && m_Nvidia.IsOn())
+        SetHidden(true);
+}
+
 void CDisplay::SetHidden(bool hidden) {
     if (hidden == m_Hidden)
         return;
     m_Hidden = hidden;
     if (m_Window)
         m_Window->SetVisible(!hidden);
+    LayoutVideo();
     OnPaint();
 }
 
@@ -75,6 +84,7 @@ void CDisplay::Focus() {
 
 void CDisplay::SetBlank(bool blank) {
     m_Blank = blank;
+    LayoutVideo();
     OnPaint();
 }
 

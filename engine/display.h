@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/display_settings.h"
+#include "engine/nvidia_output.h"
+#include "engine/video_output.h"
 #include "foundation/bitmap.h"
 #include "foundation/window.h"
 #include "platform/message_loop.h"
@@ -11,7 +13,7 @@ class CTest;
 
 /// The patient's screen: a window that covers one monitor, the surfaces that the active test draws on, and
 /// the calibration that turns angles into pixels.
-class CDisplay final : private osl::CWindow {
+class CDisplay final : private osl::CWindow, private CVideoScreen {
 public:
     explicit CDisplay(platform::Desktop& desktop) : CWindow(desktop) {}
 
@@ -58,6 +60,19 @@ public:
     /// Writes the message, white on black, in the middle of the main surface.
     void ShowError(std::wstring_view message);
 
+    // Pictures and videos, fitted to the screen with their proportions kept. A file that cannot be loaded
+    // gives a message on the display, and no exception. Each load ends the video before.
+
+    /// For a test's Draw. A BMP or a JPEG, whatever its name.
+    void LoadImage(const std::wstring& path);
+    /// For a test's Draw. Returns at once: the frames, or the message, come through the message loop.
+    /// Blanking or hiding the display pauses the video.
+    void LoadVideo(const std::wstring& path, bool loop, bool sound);
+    void StopVideo() { m_Video.Stop(); }
+    /// Plays a video that has ended again.
+    void TogglePause() { m_Video.TogglePause(); }
+    void RestartVideo() { m_Video.Restart(); }
+
     // Settings (see DISPLAY_SETTINGS). A new value shows at the next paint; only SetMonitor and
     // SetStereoType cause one. The first three setters throw invalid_setting_error.
 
@@ -103,6 +118,9 @@ private:
     void OnPaint() override;
     void OnSize() override;
     void OnKeyDown(platform::Key key) override;
+    void OnActivate(bool active) override;
+    void ShowFrame(const platform::VideoFrame& frame) override;
+    void ShowVideoError(const std::wstring& path) override;
 
     [[nodiscard]] PLACEMENT FindMonitor() const;
     void ResizeToMonitor();
@@ -110,6 +128,9 @@ private:
     void DrawTest();
     void ComposeAnaglyph();
     void ComposeInterlaced();
+    void UpdateNvidiaOutput();
+    void PresentNvidia();
+    void LayoutVideo();
 
     DISPLAY_SETTINGS m_Settings;
     PLACEMENT m_Placement;
@@ -123,6 +144,10 @@ private:
     bool m_Dirty = true;
     /// The main surface holds an error's text, and the eye surfaces half a picture.
     bool m_DrawFailed = false;
+    CNvidiaOutput m_Nvidia{m_Desktop, *this};
+    CVideoOutput m_Video{m_Desktop, *this};
+    /// Where the last frame was drawn.
+    platform::Rect m_VideoArea;
     platform::Mailbox m_Mailbox;
 };
 

@@ -33,6 +33,7 @@ void CDisplay::OnPaint() {
 void CDisplay::Render() {
     if (std::exchange(m_Dirty, false))
         DrawTest();
+    UpdateNvidiaOutput();
     if (m_Blank)
         return m_Window->Present(platform::Canvas(), false);
     if (IsStereo() && !m_DrawFailed) {
@@ -40,6 +41,8 @@ void CDisplay::Render() {
             ComposeAnaglyph();
         else if (StereoType() == ST_INTERLACED)
             ComposeInterlaced();
+        else if (StereoType() == ST_NVIDIA)
+            return PresentNvidia();
     }
     m_Window->Present(DC(), Mirror());
 }
@@ -54,6 +57,7 @@ void CDisplay::DrawTest() {
     } catch (const std::exception& error) {
         // The terminal already names the new picture, so the old one must not stay.
         m_DrawFailed = true;
+        StopVideo();
         Clear(platform::kBlack);
         platform::RunReporting("showing an error", [&] { ShowError(platform::ToWide(error.what())); });
     }
@@ -74,6 +78,29 @@ void CDisplay::ComposeInterlaced() {
         osl::InterleaveRows(m_RightEye, m_LeftEye, m_Main);
     else
         osl::InterleaveRows(m_LeftEye, m_RightEye, m_Main);
+}
+
+// Every change of these conditions ends in a paint.
+void CDisplay::UpdateNvidiaOutput() {
+    const bool wasOn = m_Nvidia.IsOn();
+    if (IsStereo() && StereoType() == ST_NVIDIA && !m_Hidden && !m_Blank && !m_DrawFailed)
+        m_Nvidia.Create(m_Placement.Bounds);
+    else
+        m_Nvidia.Release();
+
+    if (m_Nvidia.IsOn() && !wasOn)
+        m_Window->Present(platform::Canvas(), false);  // Or the old chart would flash up afterwards.
+    else if (wasOn && !m_Nvidia.IsOn())
+        m_Mailbox.Post([this] { OnSize(); });  // The monitors were not followed meanwhile.
+}
+
+void CDisplay::PresentNvidia() {
+    if (m_Nvidia.IsOn())
+        return m_Nvidia.Present(m_LeftEye.DC(), m_RightEye.DC(), Mirror());
+    // The terminal already names the stereo test, so the chart before must not stay.
+    DC().Fill(platform::kBlack);
+    ShowError(L"Could not start the stereo output for shutter glasses");
+    m_Window->Present(DC(), Mirror());
 }
 
 bool CDisplay::IsStereo() const {

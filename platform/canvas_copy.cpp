@@ -109,6 +109,40 @@ Color Darkest(const Canvas& source, const Sample& column, const Sample& row) {
     return darkest;
 }
 
+template <int PixelBytes>
+void GatherRow(const std::uint8_t* from, std::uint8_t* to, std::span<const Sample> columns) {
+    for (const Sample& column : columns) {
+        std::memcpy(to, from + column.first * PixelBytes, PixelBytes);
+        to += PixelBytes;
+    }
+}
+
+/// Stretches onto 24 or 32 bits where no pixels merge: the way of every picture and video frame.
+void StretchByDropping(Canvas& target, const Canvas& source, std::span<const Sample> columns,
+                       std::span<const Sample> rows) {
+    const int pixelBytes = target.Depth() / 8;
+    const bool converts = source.Depth() != target.Depth();
+    RowConverter converter(source, target);
+    std::vector<std::uint8_t> converted(converts ? source.Width() * pixelBytes : 0);
+    const auto start = [&](const Sample& row) {
+        return target.Row(row.target) + columns.front().target * pixelBytes;
+    };
+
+    const Sample* previous = nullptr;
+    for (const Sample& row : rows) {
+        if (previous && previous->first == row.first) {
+            std::memcpy(start(row), start(*previous), columns.size() * pixelBytes);
+            continue;
+        }
+        const std::uint8_t* pixels = source.Row(row.first);
+        if (converts)
+            converter.Convert(pixels, 0, converted.data(), 0, source.Width());
+        (pixelBytes == 3 ? GatherRow<3> : GatherRow<4>)(converts ? converted.data() : pixels, start(row),
+                                                        columns);
+        previous = &row;
+    }
+}
+
 #if defined(__x86_64__)
 /// Widens four pixels a step, as long as a 16-byte load stays inside the row. Returns how many it did.
 [[gnu::target("ssse3")]] int WidenQuads(const std::uint8_t* from, std::uint8_t* to, int count,
@@ -163,11 +197,17 @@ void Canvas::Copy(Point to, const Canvas& source, const Rect& from) {
 void Canvas::Stretch(const Rect& to, const Canvas& source, const Rect& from, StretchMode mode) {
     if (from.Empty() || to.left == to.right || to.top == to.bottom)
         return;
+    if (std::int64_t{to.right} - to.left == std::int64_t{from.right} - from.left &&
+        std::int64_t{to.bottom} - to.top == std::int64_t{from.bottom} - from.top)
+        return Copy({to.left, to.top}, source, from);
     if (this == &source)
         return Stretch(to, Canvas(source), from, mode);
 
     const auto columns = SampleAxis(to.left, to.right, m_Width, from.left, from.right, source.m_Width, mode);
     const auto rows = SampleAxis(to.top, to.bottom, m_Height, from.top, from.bottom, source.m_Height, mode);
+    if (mode == StretchMode::DropPixels && m_Depth >= 24 && !columns.empty())
+        return StretchByDropping(*this, source, columns, rows);
+
     RowConverter converter(source, *this);
     detail::Encoder encode(*this);
     for (const Sample& row : rows) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/canvas.h"
+#include "platform/stereo_output.h"
+#include "platform/video_player.h"
 
 namespace platform {
 
@@ -30,6 +32,7 @@ public:
     virtual void OnSize() {}
     /// Repeats while the key is held. Keys pressed with Alt are the desktop's.
     virtual void OnKeyDown(Key /*key*/) {}
+    /// Losing the keyboard to another of the tester's own windows does not count.
     virtual void OnActivate(bool /*active*/) {}
     /// The user asks to close the window. It stays until its owner destroys it, which it may do here.
     virtual void OnClose() {}
@@ -71,6 +74,11 @@ public:
     [[nodiscard]] virtual std::vector<Rect> Monitors() const = 0;
     /// A hidden window, or none when it cannot be made. It must not outlive the desktop or the listener.
     virtual std::unique_ptr<Window> OpenWindow(const WindowOptions& options, WindowListener& listener) = 0;
+    /// Shown at once, over the other screens, or none when the machine cannot drive shutter glasses.
+    virtual std::unique_ptr<StereoOutput> OpenStereoOutput(const WindowOptions& options,
+                                                           WindowListener& listener) = 0;
+    /// It must not outlive the listener.
+    virtual std::unique_ptr<VideoPlayer> CreateVideoPlayer(VideoListener& listener) = 0;
     /// Returns when the tone has ended, or at once on a machine without sound.
     virtual void Beep(int frequencyHz, int durationMs) = 0;
 };

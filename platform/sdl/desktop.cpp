@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "platform/gst/player.h"
 #include "platform/message_loop.h"
+#include "platform/sdl/stereo_window.h"
 #include "platform/sdl/tone.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x11.h"
@@ -77,6 +79,15 @@ public:
         return std::make_unique<sdl::SdlWindow>(handle, options, listener, m_Windows);
     }
 
+    std::unique_ptr<StereoOutput> OpenStereoOutput(const WindowOptions& options,
+                                                   WindowListener& listener) override {
+        return sdl::OpenStereoWindow(options, listener, m_Windows);
+    }
+
+    std::unique_ptr<VideoPlayer> CreateVideoPlayer(VideoListener& listener) override {
+        return gst::CreatePlayer(listener);
+    }
+
     void Beep(int frequencyHz, int durationMs) override {
         // Looking for a sound card is slow and noisy, so one failure settles it.
         m_HasSound = m_HasSound && sdl::PlayTone(frequencyHz, durationMs);
@@ -85,7 +96,8 @@ public:
 private:
     bool DispatchEvent() override {
         if (m_MonitorWatch && m_MonitorWatch->TakeChange()) {
-            for (sdl::SdlWindow* window : m_Windows)
+            // A copy, since a listener may open a window.
+            for (sdl::SdlWindow* window : std::vector(m_Windows))
                 window->OnMonitorsChanged();
             return true;
         }

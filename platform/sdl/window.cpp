@@ -62,15 +62,20 @@ void SdlWindow::SetVisible(bool visible) {
     RaisePanels();
 }
 
+void SdlWindow::KeepAboveScreens() {
+    // The newest screen is the topmost.
+    const auto below = std::find_if(m_All.rbegin(), m_All.rend(), [this](const SdlWindow* window) {
+        return window != this && window->m_Kind == WindowKind::Screen && window->m_Visible &&
+               !window->m_Bounds.Intersect(m_Bounds).Empty();
+    });
+    x11::KeepAbove(m_Handle, below == m_All.rend() ? nullptr : (*below)->m_Handle);
+}
+
 void SdlWindow::RaisePanels() {
     for (SdlWindow* panel : m_All) {
         if (panel->m_Kind != WindowKind::Panel || !panel->m_Visible)
             continue;
-        const auto below = std::ranges::find_if(m_All, [&](const SdlWindow* window) {
-            return window->m_Kind == WindowKind::Screen && window->m_Visible &&
-                   !window->m_Bounds.Intersect(panel->m_Bounds).Empty();
-        });
-        x11::KeepAbove(panel->m_Handle, below == m_All.end() ? nullptr : (*below)->m_Handle);
+        panel->KeepAboveScreens();
         panel->Focus();
     }
 }
@@ -113,8 +118,11 @@ void SdlWindow::Handle(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         return m_Listener.OnSize();
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        return m_Listener.OnActivate(true);
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        return m_Listener.OnActivate(event.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (!SDL_GetKeyboardFocus())
+            m_Listener.OnActivate(false);
+        return;
     case SDL_WINDOWEVENT_CLOSE:
         return m_Listener.OnClose();
     case SDL_WINDOWEVENT_ENTER:

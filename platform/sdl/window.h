@@ -20,6 +20,9 @@ public:
     void SetBounds(const Rect& bounds) override;
     void Present(const Canvas& picture, bool mirrored) override;
 
+    /// Above those that are shown where this window is, whichever has the focus.
+    void KeepAboveScreens();
+
     /// The listener may destroy the window before these return.
     void Handle(const SDL_WindowEvent& event);
     void Handle(const SDL_KeyboardEvent& event);

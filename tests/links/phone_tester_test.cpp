@@ -76,6 +76,8 @@ TEST_F(PhoneTester, EveryTestDrawsOnAnyScreenAndOnlyPngDepthsAreSent) {
         // Some tests open with their menu, and no screen is drawn behind one.
         tester->SetMenu(nullptr);
         phone.Sync();
+        if (tester->Menu())
+            continue;  // The lists of pictures are nothing but their menu.
         for (const auto& [asked, given] : sizes) {
             for (const int depth : {1, 8, 16, 24, 32}) {
                 SCOPED_TRACE(testing::Message() << "test " << test.Value << ", " << asked.width << " x "

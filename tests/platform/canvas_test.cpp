@@ -92,6 +92,18 @@ TEST(Canvas, OverlappingCopyReadsBeforeItWrites) {
     }
 }
 
+TEST(Canvas, DroppingPixelsMirrorsAndClipsAtEveryDepth) {
+    for (const int sourceDepth : {1, 8, 16, 24, 32}) {
+        for (const int targetDepth : {8, 24, 32}) {
+            const Canvas source = FromArt({"#..", ".#."}, sourceDepth);
+            Canvas target = FromArt({"######", "######", "######", "######"}, targetDepth);
+            target.Stretch({7, -1, 1, 3}, source, source.Bounds(), StretchMode::DropPixels);
+            EXPECT_EQ(ToArt(target), (Art{"#....#", "#..##.", "#..##.", "######"}))
+                << sourceDepth << " to " << targetDepth;
+        }
+    }
+}
+
 TEST(Canvas, ShrinkingKeepsThinLinesUnlessAskedToDropPixels) {
     const Canvas source = FromArt({"#.......#"}, 8);
     Canvas target(3, 1, 1);

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "platform/desktop.h"
+#include "platform/gst/player.h"
+#include "support/fake_media.h"
 
 namespace support {
 
@@ -57,6 +59,16 @@ public:
                                                  platform::WindowListener& listener) override {
         return refusesWindows ? nullptr : std::make_unique<FakeWindow>(options, listener, windows);
     }
+    std::unique_ptr<platform::StereoOutput> OpenStereoOutput(const platform::WindowOptions& options,
+                                                             platform::WindowListener& listener) override {
+        ++glasses.requests;
+        return glasses.refused ? nullptr
+                               : std::make_unique<FakeStereoOutput>(glasses, options.bounds, listener);
+    }
+    std::unique_ptr<platform::VideoPlayer> CreateVideoPlayer(platform::VideoListener& listener) override {
+        return realVideo ? platform::gst::CreatePlayer(listener)
+                         : std::make_unique<FakeVideoPlayer>(video, listener);
+    }
     void Beep(int frequencyHz, int durationMs) override { tones.push_back({frequencyHz, durationMs}); }
 
     std::vector<platform::Rect> monitors{{0, 0, 1920, 1080}};
@@ -64,6 +76,10 @@ public:
     /// The open ones, by class name.
     FakeWindow::List windows;
     std::vector<Tone> tones;
+    GlassesState glasses;
+    /// Plays files in earnest; `video` is unused then.
+    bool realVideo = false;
+    VideoState video;
 };
 
 }  // namespace support

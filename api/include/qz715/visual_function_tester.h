@@ -99,6 +99,14 @@ public:
     /// Setting it switches the display and the terminal at once.
     [[nodiscard]] TestType ActiveTest() const;
     void ActiveTest(TestType test);
+    /// The pictures and videos of TestType::Fixation, in the order of its menu. Give each a name of its own:
+    /// the one on show is remembered by it. Setting the list changes the menu at once, and an empty one also
+    /// clears the display. A file that cannot be loaded gives a message on the display when it is chosen.
+    [[nodiscard]] std::vector<FixationChart> FixationCharts() const;
+    void FixationCharts(const std::vector<FixationChart>& charts);
+    /// The same for TestType::Chart.
+    [[nodiscard]] std::vector<Chart> Charts() const;
+    void Charts(const std::vector<Chart>& charts);
     /// Kept for the host. The tester's own lengths are always metres.
     [[nodiscard]] QZ715::MeasurementSystem MeasurementSystem() const;
     void MeasurementSystem(QZ715::MeasurementSystem system);

@@ -1,0 +1,75 @@
+// Pictures and videos from files. Both are drawn on the main surface, so both are blanked and mirrored.
+
+#include "engine/display.h"
+#include "foundation/file_stream.h"
+#include "foundation/jpeg.h"
+
+namespace vft {
+namespace {
+
+constexpr int kFileBufferBytes = 8000;
+
+osl::CBitmap ReadImage(const std::wstring& path) {
+    // Opening a pipe would wait for its writer.
+    if (!std::filesystem::is_regular_file(platform::ToUtf8(path)))
+        throw osl::io_error();
+    osl::CFileStream file(path, "rb", kFileBufferBytes);
+    osl::CBitmap image;
+    if (file.peek() == 'B')
+        image.Read(file, true);
+    else
+        osl::LoadJpeg(image, file);
+    return image;
+}
+
+/// The largest rectangle of these proportions, in the middle of the screen.
+platform::Rect Fit(std::int64_t width, std::int64_t height, platform::Size screen) {
+    platform::Size size = screen;
+    if (width * screen.height < height * screen.width)
+        size.width = static_cast<int>(width * screen.height / height);
+    else
+        size.height = static_cast<int>(height * screen.width / width);
+    return platform::Rect::At({(screen.width - size.width) / 2, (screen.height - size.height) / 2}, size);
+}
+
+}  // namespace
+
+void CDisplay::LoadImage(const std::wstring& path) {
+    StopVideo();
+    try {
+        const osl::CBitmap image = ReadImage(path);
+        image.StretchBlit(DC(), Fit(image.Width(), image.Height(), {Width(), Height()}), image.DC().Bounds(),
+                          platform::StretchMode::DropPixels);
+    } catch (const std::exception&) {
+        ShowError(L"Could not load image file: " + path);
+    }
+}
+
+void CDisplay::LoadVideo(const std::wstring& path, bool loop, bool sound) {
+    m_Video.Load(path, loop, sound);
+    LayoutVideo();
+}
+
+void CDisplay::LayoutVideo() {
+    m_Video.SetRunning(!m_Blank && !m_Hidden);
+}
+
+void CDisplay::ShowFrame(const platform::VideoFrame& frame) {
+    const platform::Canvas& picture = frame.picture;
+    const platform::Rect area =
+        Fit(std::int64_t{picture.Width()} * frame.pixelShape.width,
+            std::int64_t{picture.Height()} * frame.pixelShape.height, {Width(), Height()});
+    // A video may change its shape as it goes.
+    if (std::exchange(m_VideoArea, area) != area)
+        Clear(platform::kBlack);
+    DC().Stretch(area, picture, picture.Bounds(), platform::StretchMode::DropPixels);
+    OnPaint();
+}
+
+void CDisplay::ShowVideoError(const std::wstring& path) {
+    Clear(platform::kBlack);
+    ShowError(L"Could not load video file: " + path);
+    OnPaint();
+}
+
+}  // namespace vft

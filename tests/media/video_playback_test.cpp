@@ -1,0 +1,195 @@
+// The real player, on a machine without a sound card. CMakeLists.txt describes the clip.
+
+#include <gst/gst.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <clocale>
+#include <csignal>
+
+#include "media_rig.h"
+#include "platform/owned.h"
+#include "platform/unicode.h"
+
+namespace vft {
+namespace {
+
+using namespace support;
+using platform::Color;
+using platform::Rect;
+
+/// Records what the player reports.
+struct Listener : platform::VideoListener {
+    void OnFrame(const platform::VideoFrame& /*frame*/) override { ++frames; }
+    void OnEnd() override { ++ends; }
+    void OnFailure() override { ++failures; }
+
+    int frames = 0;
+    int ends = 0;
+    int failures = 0;
+};
+
+class VideoPlayback : public MediaRig {
+protected:
+    VideoPlayback() {
+        desktop->realVideo = true;
+        desktop->monitors = {{0, 0, 640, 360}};
+        std::filesystem::copy_file(CLIP_FILE, files.AppFile("clip.mkv"));
+    }
+
+    /// Of the middle of the screen, each channel rounded to off or on.
+    Color Colour() {
+        const Color pixel = Picture().Pixel({320, 90});
+        return ((pixel >> 7) & 0x010101) * 0xFF;
+    }
+
+    bool Reaches(Color colour) {
+        return PumpUntil([&] { return Colour() == colour; });
+    }
+
+    /// Plays the clip beside whatever else goes on, which gives that the time to show itself.
+    void PlayClipThrough(bool sound = false) {
+        Listener listener;
+        const auto player = platform::gst::CreatePlayer(listener);
+        player->Open(CLIP_FILE, sound);
+        player->Play();
+        ASSERT_TRUE(PumpUntil([&] { return listener.ends + listener.failures > 0; }));
+        EXPECT_EQ(listener.failures, 0);
+    }
+};
+
+TEST_F(VideoPlayback, ATargetLoopsInItsFittedRectangleUntilItsTestIsLeft) {
+    StartWith(TT_FIXATION, {L"clip.mkv"});
+    for (const Color colour : {kBlue, kRed, kGreen, kBlue, kRed})
+        ASSERT_TRUE(Reaches(colour));
+    EXPECT_EQ(Lit(), Rect::At({80, 0}, {480, 360}));
+
+    Press(KEY_ACUITY);
+    const platform::Canvas chart = Picture();
+    PlayClipThrough();
+    EXPECT_TRUE(SamePicture(Picture(), chart));
+}
+
+TEST_F(VideoPlayback, AChartPausesBlanksEndsAndRestarts) {
+    StartWith(TT_CHART, {L"clip.mkv"});
+    Press(KEY_ENTER);
+    ASSERT_TRUE(Reaches(kRed));
+    PlayClipThrough();
+    EXPECT_EQ(Colour(), kRed) << "paused";
+
+    Press({KEY_ENTER, KEY_BLANK});
+    PlayClipThrough();
+    EXPECT_TRUE(Lit().Empty());
+    Press(KEY_BLANK);
+    EXPECT_EQ(Colour(), kRed) << "blanking pauses";
+
+    for (const int again : {KEY_ENTER, KEY_LEFT}) {
+        ASSERT_TRUE(Reaches(kBlue));
+        PlayClipThrough();
+        EXPECT_EQ(Colour(), kBlue) << "ended";
+        Press(again);
+        ASSERT_TRUE(PumpUntil([&] { return Colour() == kRed || Colour() == kGreen; }));
+    }
+}
+
+TEST_F(VideoPlayback, ABadFileGivesItsMessageAndSparesTheNext) {
+    const std::string clip = ReadFile(CLIP_FILE);
+    WriteFile(files.AppFile("empty"), "");
+    WriteFile(files.AppFile("noise"), std::string(5000, '\xA7'));
+    WriteFile(files.AppFile("cut"), clip.substr(0, 200));
+    ASSERT_EQ(mkfifo(files.AppFile("pipe").c_str(), 0600), 0);
+    WriteFile(files.AppFile("http:%41 #1? ! \u00E4"), clip);
+    const std::wstring good = L"http:%41 #1? ! \u00E4";
+    const std::wstring url = L"file://" + platform::ToWide(CLIP_FILE);
+
+    for (const std::wstring& bad :
+         std::vector<std::wstring>{L"missing", L"", L"empty", L"noise", L"cut", L"pipe", L"pictures", url}) {
+        StartWith(TT_CHART, {bad, good});
+        EXPECT_TRUE(PumpUntil([&] { return !Lit().Empty(); }));
+        EXPECT_TRUE(ShowsMessage(L"Could not load video file: " + bad)) << bad;
+        Choose(good);
+        ASSERT_TRUE(PumpUntil([&] { return Colour() != platform::kBlack; }));
+    }
+}
+
+TEST_F(VideoPlayback, AStillPictureIsShownAndNotLooped) {
+    Listener listener;
+    const auto player = platform::gst::CreatePlayer(listener);
+    player->Open(files.AppFile("pictures/fish.jpg"), true);
+    player->Play();
+    ASSERT_TRUE(PumpUntil([&] { return listener.frames > 0; }));
+    PlayClipThrough();
+    EXPECT_EQ(listener.ends + listener.failures, 0);
+}
+
+TEST_F(VideoPlayback, SoundReachesTheCardOnlyWhenItIsOn) {
+    // A sound card that writes to a file.
+    const std::filesystem::path heard = files.AppFile("heard.raw");
+    WriteFile(files.AppFile("alsa.conf"),
+              "pcm.default { type file; slave.pcm { type null }; file \"" + heard.string() + "\" }");
+    setenv("ALSA_CONFIG_PATH", files.AppFile("alsa.conf").c_str(), 1);
+    PlayClipThrough(false);
+    EXPECT_FALSE(exists(heard));
+    PlayClipThrough(true);
+    EXPECT_NE(ReadFile(heard).find_first_not_of('\0'), std::string::npos);
+}
+
+std::atomic<int> fetchersMade = 0;
+
+/// Stands in for the plug-ins that follow a playlist's links, which a machine may or may not have.
+void RegisterFetcher() {
+    const auto describe = [](gpointer type, gpointer) {
+        auto* element = static_cast<GstElementClass*>(type);
+        gst_element_class_set_static_metadata(element, "Fetcher", "Codec/Demuxer/Adaptive", "Fetches",
+                                              "Tests");
+        const platform::Owned<GstCaps, gst_caps_unref> caps(gst_caps_from_string("application/x-hls"));
+        gst_element_class_add_pad_template(
+            element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, caps.get()));
+    };
+    gst_init(nullptr, nullptr);
+    const GType type = g_type_register_static_simple(
+        GST_TYPE_ELEMENT, "Fetcher", sizeof(GstElementClass), describe, sizeof(GstElement),
+        [](GTypeInstance*, gpointer) { ++fetchersMade; }, GTypeFlags{});
+    ASSERT_TRUE(gst_element_register(nullptr, "fetcher", GST_RANK_PRIMARY * 2, type));
+}
+
+TEST_F(VideoPlayback, APlaylistIsNotFollowed) {
+    RegisterFetcher();
+    WriteFile(files.AppFile("list.m3u8"),
+              "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nhttp://127.0.0.1:9/clip.ts\n#EXT-X-ENDLIST\n");
+    StartWith(TT_CHART, {L"list.m3u8"});
+    EXPECT_TRUE(PumpUntil([&] { return ShowsMessage(L"Could not load video file: list.m3u8"); }));
+    EXPECT_EQ(fetchersMade, 0);
+}
+
+std::vector<sighandler_t> SignalHandlers() {
+    std::vector<sighandler_t> handlers;
+    for (int number = 1; number < SIGSYS; ++number) {
+        struct sigaction action {};
+        sigaction(number, nullptr, &action);
+        handlers.push_back(action.sa_handler);
+    }
+    return handlers;
+}
+
+// Death tests run first and in a process of their own, which suits a library that starts only once.
+using VideoPlaybackDeathTest = VideoPlayback;
+
+TEST_F(VideoPlaybackDeathTest, TheHostsProcessIsLeftAsItWas) {
+    const auto firstVideo = [&] {
+        setenv("LC_ALL", "C.UTF-8", 1);
+        setenv("GST_REGISTRY", files.AppFile("registry").c_str(), 1);  // So that the plug-ins are scanned.
+        const auto handlers = SignalHandlers();
+        Start(TT_FIXATION);
+        EXPECT_FALSE(gst_is_initialized());
+        PlayClipThrough(true);
+        EXPECT_EQ(SignalHandlers(), handlers);
+        EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+        _exit(HasFailure() ? 1 : 0);
+    };
+    EXPECT_EXIT(firstVideo(), testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace vft
