@@ -19,9 +19,11 @@ public:
 
 namespace {
 
+using vft::CChartTest;
 using vft::CController;
 using vft::CDisplay;
 using vft::CDuochromeTest;
+using vft::CFixationTest;
 
 /// Made when the library is loaded, so that Quit in a signal handler finds it there.
 platform::MessageLoop& loop = platform::MessageLoop::Instance();
@@ -63,14 +65,6 @@ auto OnTest(const Core& core, vft::TEST_TYPE type, Action action, const Argument
     return OnController(core, [&](CController& controller) {
         return std::invoke(action, dynamic_cast<Test&>(*controller.GetTest(type)), arguments...);
     });
-}
-
-vft::CFixationTest& FixationTest(CController& controller) {
-    return dynamic_cast<vft::CFixationTest&>(*controller.GetTest(vft::TT_FIXATION));
-}
-
-vft::CChartTest& ChartTest(CController& controller) {
-    return dynamic_cast<vft::CChartTest&>(*controller.GetTest(vft::TT_CHART));
 }
 
 Color ToHost(platform::Color color) {
@@ -246,41 +240,33 @@ void VisualFunctionTester::ActiveTest(TestType test) {
 }
 
 std::vector<FixationChart> VisualFunctionTester::FixationCharts() const {
-    return OnController(m_Controller, [](CController& controller) {
-        std::vector<FixationChart> charts;
-        for (const auto& target : FixationTest(controller).Charts())
-            charts.push_back({{target.Name, target.FileName}, target.AutoDisplay});
-        return charts;
-    });
+    std::vector<FixationChart> charts;
+    for (const auto& target : OnTest<CFixationTest>(m_Controller, vft::TT_FIXATION, &CFixationTest::Charts))
+        charts.push_back({{target.Name, target.FileName}, target.AutoDisplay});
+    return charts;
 }
 
 void VisualFunctionTester::FixationCharts(const std::vector<FixationChart>& charts) {
-    OnController(m_Controller, [&](CController& controller) {
-        std::vector<vft::CFixationTest::CHART> targets;
-        targets.reserve(charts.size());
-        for (const FixationChart& chart : charts)
-            targets.push_back({{chart.Name, chart.FileName}, chart.AutoDisplay});
-        FixationTest(controller).SetCharts(std::move(targets));
-    });
+    std::vector<CFixationTest::CHART> targets;
+    targets.reserve(charts.size());
+    for (const FixationChart& chart : charts)
+        targets.push_back({{chart.Name, chart.FileName}, chart.AutoDisplay});
+    OnTest<CFixationTest>(m_Controller, vft::TT_FIXATION, &CFixationTest::SetCharts, targets);
 }
 
 std::vector<Chart> VisualFunctionTester::Charts() const {
-    return OnController(m_Controller, [](CController& controller) {
-        std::vector<Chart> charts;
-        for (const auto& file : ChartTest(controller).Charts())
-            charts.push_back({file.Name, file.FileName});
-        return charts;
-    });
+    std::vector<Chart> charts;
+    for (const auto& file : OnTest<CChartTest>(m_Controller, vft::TT_CHART, &CChartTest::Charts))
+        charts.push_back({file.Name, file.FileName});
+    return charts;
 }
 
 void VisualFunctionTester::Charts(const std::vector<Chart>& charts) {
-    OnController(m_Controller, [&](CController& controller) {
-        std::vector<vft::CChartTest::CHART> files;
-        files.reserve(charts.size());
-        for (const Chart& chart : charts)
-            files.push_back({chart.Name, chart.FileName});
-        ChartTest(controller).SetCharts(std::move(files));
-    });
+    std::vector<CChartTest::CHART> files;
+    files.reserve(charts.size());
+    for (const Chart& chart : charts)
+        files.push_back({chart.Name, chart.FileName});
+    OnTest<CChartTest>(m_Controller, vft::TT_CHART, &CChartTest::SetCharts, files);
 }
 
 QZ715::MeasurementSystem VisualFunctionTester::MeasurementSystem() const {

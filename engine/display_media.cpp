@@ -22,23 +22,13 @@ osl::CBitmap ReadImage(const std::wstring& path) {
     return image;
 }
 
-/// The largest rectangle of these proportions, in the middle of the screen.
-platform::Rect Fit(std::int64_t width, std::int64_t height, platform::Size screen) {
-    platform::Size size = screen;
-    if (width * screen.height < height * screen.width)
-        size.width = static_cast<int>(width * screen.height / height);
-    else
-        size.height = static_cast<int>(height * screen.width / width);
-    return platform::Rect::At({(screen.width - size.width) / 2, (screen.height - size.height) / 2}, size);
-}
-
 }  // namespace
 
 void CDisplay::LoadImage(const std::wstring& path) {
     StopVideo();
     try {
         const osl::CBitmap image = ReadImage(path);
-        image.StretchBlit(DC(), Fit(image.Width(), image.Height(), {Width(), Height()}), image.DC().Bounds(),
+        image.StretchBlit(DC(), FitInto(DC().Bounds(), image.Width(), image.Height()), image.DC().Bounds(),
                           platform::StretchMode::DropPixels);
     } catch (const std::exception&) {
         ShowError(L"Could not load image file: " + path);
@@ -56,9 +46,8 @@ void CDisplay::LayoutVideo() {
 
 void CDisplay::ShowFrame(const platform::VideoFrame& frame) {
     const platform::Canvas& picture = frame.picture;
-    const platform::Rect area =
-        Fit(std::int64_t{picture.Width()} * frame.pixelShape.width,
-            std::int64_t{picture.Height()} * frame.pixelShape.height, {Width(), Height()});
+    const platform::Rect area = FitInto(DC().Bounds(), std::int64_t{picture.Width()} * frame.pixelShape.width,
+                                        std::int64_t{picture.Height()} * frame.pixelShape.height);
     // A video may change its shape as it goes.
     if (std::exchange(m_VideoArea, area) != area)
         Clear(platform::kBlack);

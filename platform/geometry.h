@@ -43,12 +43,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-/// The largest rectangle of the proportions of `shape` in the middle of `box`. Neither may be empty.
-constexpr Rect FitInto(const Rect& box, Size shape) {
-    const std::int64_t fullHeightWidth = std::int64_t{shape.width} * box.Height() / shape.height;
-    const std::int64_t fullWidthHeight = std::int64_t{shape.height} * box.Width() / shape.width;
-    const Size size = fullHeightWidth < box.Width() ? Size{static_cast<int>(fullHeightWidth), box.Height()}
-                                                    : Size{box.Width(), static_cast<int>(fullWidthHeight)};
+/// The largest rectangle of the proportions `width` : `height`, both positive, in the middle of `box`.
+constexpr Rect FitInto(const Rect& box, std::int64_t width, std::int64_t height) {
+    Size size = box.Extent();
+    if (width * size.height < height * size.width)
+        size.width = static_cast<int>(width * size.height / height);
+    else
+        size.height = static_cast<int>(height * size.width / width);
     return Rect::At({box.left + (box.Width() - size.width) / 2, box.top + (box.Height() - size.height) / 2},
                     size);
 }

@@ -97,7 +97,7 @@ void CFogTest::DrawTerminalPicture() {
     if (!m_Bitmap.IsCreated() || box.Empty())
         return;
     const platform::Rect whole = m_Bitmap.DC().Bounds();
-    m_Bitmap.StretchBlit(m_Controller->ScreenDC(), FitInto(box, whole.Extent()), whole);
+    m_Bitmap.StretchBlit(m_Controller->ScreenDC(), FitInto(box, whole.Width(), whole.Height()), whole);
 }
 
 void CFogTest::UpdateMenuValues() {

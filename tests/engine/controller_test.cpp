@@ -26,6 +26,8 @@ TEST_F(Controller, KeysLeadToTheirTestsAndRememberTheirCycles) {
     const std::pair<int, TEST_TYPE> steps[] = {
         {KEY_XCYL, TT_XCYL},
         {KEY_FOG, TT_FOG},
+        {KEY_FIXATION, TT_FIXATION},
+        {Shifted(KEY_LEVEL_4), TT_CHART},
         {Shifted(KEY_LEVEL_1), TT_CONTRAST},
         {Shifted(KEY_LEVEL_2), TT_GRATINGS},
         {Shifted(KEY_LEVEL_3), TT_STAIRCASE},
