@@ -3,6 +3,7 @@
 #include "api/components.h"
 
 #include "engine/errors.h"
+#include "links/handheld/qz715_device.h"
 #include "links/phone/smart_phone_device.h"
 #include "terminal/window_device.h"
 #include "vision/acuity.h"
@@ -49,7 +50,9 @@ TEST_LIST CreateTests(CController& controller) {
 }
 
 std::unique_ptr<Telepad::CDevice> CreateDevice(platform::Desktop& desktop, TELEPAD_DEVICE type,
-                                               const std::string& /*deviceName*/) {
+                                               const std::string& deviceName) {
+    if (type == TD_QZ715)
+        return std::make_unique<Telepad::CQZ715Device>(deviceName);
     if (type == TD_WINDOWS_EMULATOR)
         return std::make_unique<Telepad::CWindowDevice>(desktop, "QZ715", 240, 160, 8);
     if (type == TD_SMART_PHONE)

@@ -5,6 +5,7 @@
 
 #include "api/components.h"
 #include "foundation/resource_stream.h"
+#include "links/handheld/errors.h"
 #include "platform/owned.h"
 #include "vision/duochrome.h"
 #include "vision/fixation.h"
@@ -39,6 +40,9 @@ template <typename Action>
 auto Guarded(Action action) {
     try {
         return action();
+    } catch (const ubt::no_dongle_error&) {
+        // Only OpenDevice and TestOpenDevice meet it.
+        throw NoDongleError();
     } catch (const std::exception& error) {
         throw UnmanagedError(
             fmt::format("Unmanaged Exception: {} Description: {}", TypeName(error), error.what()));

@@ -11,6 +11,8 @@ find_package(SDL2 REQUIRED)
 find_package(Threads REQUIRED)
 find_package(X11 REQUIRED COMPONENTS Xrandr)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-app-1.0 gstreamer-video-1.0)
+pkg_check_modules(BlueZ REQUIRED IMPORTED_TARGET bluez)
+pkg_check_modules(LibUsb REQUIRED IMPORTED_TARGET libusb-1.0)
 find_path(UTFCPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
 
 # The system's interpreter first: another one on PATH would not see the system's fontTools and Pillow.

@@ -16,12 +16,16 @@ char ToUpper(char character) {
 }
 
 std::string CheckCodeOf(std::string_view number) {
-    std::string upper(number);
-    std::ranges::transform(upper, upper.begin(), ToUpper);
-    return AppendHex16(Crc16(upper));
+    return AppendHex16(Crc16(UpperCase(number)));
 }
 
 }  // namespace
+
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    std::ranges::transform(upper, upper.begin(), ToUpper);
+    return upper;
+}
 
 std::uint16_t Crc16Update(std::uint16_t crc, std::uint8_t byte) {
     unsigned bits = (crc >> 8 | crc << 8) ^ byte;

@@ -9,6 +9,9 @@
 
 namespace osl {
 
+/// Changes a to z only, whatever the locale.
+[[nodiscard]] std::string UpperCase(std::string_view text);
+
 /// One step of CRC-16/CCITT-FALSE: the register after this byte.
 [[nodiscard]] std::uint16_t Crc16Update(std::uint16_t crc, std::uint8_t byte);
 [[nodiscard]] std::uint16_t Crc16(std::string_view text);

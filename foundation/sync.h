@@ -31,6 +31,11 @@ private:
     std::uint64_t m_SetCount = 0;
 };
 
+/// Sleeps, unless a stop is requested first.
+inline void Pause(std::uint32_t milliseconds, const std::stop_token& stop) {
+    CEvent(true).Wait(milliseconds, stop);
+}
+
 /// A lock that its holder may enter again, and then leaves as often.
 class CCriticalSection {
 public:
