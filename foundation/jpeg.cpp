@@ -48,8 +48,8 @@ CBitmap Decode(CPictureSource& source) {
         codec.out_color_space = JCS_EXT_BGR;
     else if (codec.out_color_space != JCS_GRAYSCALE)
         throw jpeg_error();
-    // Before the start, which allocates all coefficients of a progressive picture.
-    if (!source.Justifies(codec.image_width, codec.image_height))
+    // Before the start, which allocates all coefficients of a progressive picture, at two bytes a sample.
+    if (!source.Justifies(codec.image_width, codec.image_height, jpeg_has_multiple_scans(&codec) ? 3 : 1))
         throw jpeg_error();
     jpeg_start_decompress(&codec);
 

@@ -16,12 +16,13 @@ bool IsLoadableSize(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= kMaxPixels / height;
 }
 
-bool CPictureSource::Justifies(std::int64_t width, std::int64_t height) {
+bool CPictureSource::Justifies(std::int64_t width, std::int64_t height, int copies) {
     if (!IsLoadableSize(width, height))
         return false;
-    if (width * height <= kUnquestionedPixels)
+    const std::int64_t pixels = width * height * copies;
+    if (pixels <= kUnquestionedPixels)
         return true;
-    const std::int64_t needed = width * height / kMaxPixelsPerByte;
+    const std::int64_t needed = pixels / kMaxPixelsPerByte;
     if (m_BytesTaken < needed)
         ReadAhead(needed - m_BytesTaken);
     return m_BytesTaken >= needed;

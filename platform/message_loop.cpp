@@ -45,10 +45,11 @@ void MessageLoop::RunTasks() {
     // Only those that wait now: a task that posts another must not shut out the keyboard.
     std::unique_lock lock(m_Lock);
     for (std::size_t count = m_Tasks.size(); count > 0 && !m_Tasks.empty(); --count) {
-        const Task task = std::move(m_Tasks.front());
+        Task task = std::move(m_Tasks.front());
         m_Tasks.pop_front();
         lock.unlock();
         RunReporting("handling an event", task);
+        task = nullptr;  // What it holds may post as it goes.
         lock.lock();
     }
 }

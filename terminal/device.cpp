@@ -20,7 +20,9 @@ void CDevice::Redraw() {
 }
 
 void CDevice::CreateScreen(int width, int height, int bitsPerPixel) {
-    m_Screen.Create(width, height, bitsPerPixel);
+    // A phone may greet again at any time, and fresh memory is slow enough to stretch an exposure.
+    if (width != ScreenWidth() || height != ScreenHeight() || bitsPerPixel != ScreenBitCount())
+        m_Screen.Create(width, height, bitsPerPixel);
     m_Screen.DC().Fill(platform::kWhite);
 }
 

@@ -52,7 +52,7 @@ std::list<CDeviceNumber> CCSRConnection::ListDevices() {
     Drive(&CHciMachine::Discover);
     std::unique_lock lock(m_Lock);
     if (!m_Changed.wait_for(lock, kDiscoveryLimit, [&] { return m_Machine->IsInquiryComplete(); }))
-        m_Machine->Fail();
+        m_Machine->Stop();
     if (m_Machine->State() != HCI_STATE_INQUIRY)
         platform::ReportError("searching for handhelds", "the adapter did not finish");
     std::list<CDeviceNumber> devices;
@@ -90,9 +90,15 @@ void CCSRConnection::OnAclPacket(ByteView packet) {
     // The greeting can overtake the event that gives its handle, which comes on another endpoint.
     m_Changed.wait(lock, [&] { return m_Machine->State() != HCI_STATE_CREATE_CONNECTION; });
     const auto message = m_Machine->MessageIn(packet);
+    if (!message)
+        return;
+    const auto connection = m_Machine->Connection();
     lock.unlock();
-    if (message)
-        m_Sink->OnReceive(*message);
+    m_Sink->OnReceive(*message);
+    lock.lock();
+    // Had the loss overtaken this message, the sink would take it for the first of the next connection.
+    if (m_Machine->Connection() != connection)
+        m_Sink->OnDisconnected();
 }
 
 void CCSRConnection::OnTransportLost() {

@@ -158,9 +158,13 @@ void CHciMachine::On(const BUFFER_SIZE_READ& event) {
 }
 
 void CHciMachine::On(const COMMAND_REFUSED& /*event*/) {
-    // A discovery must not end over a command from before its reset.
-    if (m_State != HCI_STATE_RESET || m_Mode == CSR_MODE_CONNECT)
-        Fail();
+    if (m_Mode == CSR_MODE_CONNECT)
+        return Fail();
+    // A discovery tries again too, but not over a command from before its reset.
+    if (m_State != HCI_STATE_RESET && !m_InquiryComplete) {
+        Stop();
+        m_Pausing = true;
+    }
 }
 
 void CHciMachine::On(const COMPLETED_PACKETS& event) {

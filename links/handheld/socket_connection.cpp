@@ -135,9 +135,12 @@ std::list<CDeviceNumber> CSocketConnection::ListDevices() {
 
 bool CSocketConnection::FindDevices(int timeoutMultiplier, bool issueInquiry,
                                     std::list<CDeviceNumber>& devices) {
-    if (issueInquiry)
-        m_Radio->Inquire(timeoutMultiplier);
-    const std::vector<platform::BluetoothPeer> peers = m_Radio->Peers();
+    std::vector<platform::BluetoothPeer> peers;
+    platform::RunReporting("searching for handhelds", [&] {
+        if (issueInquiry)
+            m_Radio->Inquire(timeoutMultiplier);
+        peers = m_Radio->Peers();
+    });
     for (const auto& [address, name] : peers)
         devices.push_back({SocketDeviceNumber(address), name});
     return !peers.empty();

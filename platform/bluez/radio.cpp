@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <system_error>
 
 #include "platform/bluetooth.h"
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kMaxInquiryAnswers = 255;
 constexpr int kNameTimeoutMs = 8000;
+/// For all peers together: a waiting room full of devices that give no name must not hold the host for
+/// minutes.
+constexpr std::chrono::seconds kNamingTime{12};
 
 [[noreturn]] void Fail(const char* action, int error = errno) {
     throw std::system_error(error, std::generic_category(), action);
@@ -133,8 +137,9 @@ public:
 
     std::vector<BluetoothPeer> Peers() override {
         const Descriptor hciSocket(hci_open_dev(RequireRadio().id));
+        const auto deadline = std::chrono::steady_clock::now() + kNamingTime;
         for (BluetoothPeer& peer : m_Peers) {
-            if (hciSocket && peer.name.empty())
+            if (hciSocket && peer.name.empty() && std::chrono::steady_clock::now() < deadline)
                 peer.name = AskName(hciSocket.Get(), peer.address);
         }
         return m_Peers;

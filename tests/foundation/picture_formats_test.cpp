@@ -353,6 +353,7 @@ TEST(Jpeg, RefusesWhatItCannotShowTrulyOrCheaply) {
         {"CMYK", Sample("cmyk.jpg")},
         {"huge baseline", Patched(baseline, baseline.find("\xFF\xC0") + 5, hugeSize)},
         {"huge progressive", Patched(progressive, progressive.find("\xFF\xC2") + 5, hugeSize)},
+        {"4K progressive", Patched(progressive, progressive.find("\xFF\xC2") + 5, "\x08\x70\x0F\x01")},
         {"endless scans", endlessScans},
     };
     for (const auto& [fault, bytes] : cases)

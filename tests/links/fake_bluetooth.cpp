@@ -65,7 +65,11 @@ public:
     }
 
     void Inquire(int) override {
-        fake->With([](World& world) { ++world.inquiries; });
+        fake->With([](World& world) {
+            ++world.inquiries;
+            if (!world.hasRadio)
+                throw std::system_error(ENODEV, std::generic_category(), "radio");
+        });
     }
 
     std::vector<platform::BluetoothPeer> Peers() override {

@@ -303,6 +303,8 @@ TEST_P(OverSocket, ListingAsksAgainForNamesAndKeepsThemWhole) {
     EXPECT_THAT(list({{{1, ""}}, {{1, ""}}, {{1, ""}}, {{1, "late"}}}),
                 ElementsAre(Found{"000000000001", ""}));
     EXPECT_THAT(list({{}, {}, {}, {{1, "late"}}}), ElementsAre());
+    Set(&World::hasRadio, false);
+    EXPECT_THAT(list({}), ElementsAre()) << "a search that fails finds nothing";
 }
 
 class OverAdapter : public Handheld {};

@@ -103,6 +103,12 @@ TEST_F(HciMachine, DiscoveryListsEachAddressOnceAndCallsNobody) {
     Feed(kCourse[1].event);
     EXPECT_EQ(Feed(kCourse[2].event), Hex("01 04 05 33 8B 9E 06 00"));
 
+    Feed("0F 04 0C 01 01 04");
+    ASSERT_TRUE(machine.IsPausing()) << "a refused inquiry is tried again";
+    machine.Start();
+    for (const auto& step : std::span(kCourse).first(3))
+        Feed(step.event);
+
     machine.OnEvent(Hex("02 2B 03  03 00 00 00 00 00  AB 44 33 22 11 00  01 00 00 00 00 00") + Bytes(24, 7));
     Feed(kCourse[4].event);
     EXPECT_FALSE(machine.IsInquiryComplete());
