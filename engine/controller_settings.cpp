@@ -190,6 +190,7 @@ std::optional<TEST_TYPE> CController::ReadTestType(osl::CXmlIStream& reader, std
         if ((text == member.StoredName || number == member.Value) && GetTest(member.Value))
             return member.Value;
     }
+    platform::ReportError("reading the settings", "passing over the unknown test \"" + text + '"');
     return std::nullopt;
 }
 

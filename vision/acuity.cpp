@@ -27,6 +27,9 @@ void CAcuityTest::Refresh() {
     // A level key reaches this test while another is on show, which must not be made to draw again.
     if (m_Active)
         m_Display->Update(true);
+    // The level in the open menu may have been too large to fit.
+    if (m_Controller->Menu() == &m_OptionsMenu && m_LevelItem.SelectedId() != m_Level)
+        RebuildMenu();
 }
 
 void CAcuityTest::SetAcuity(double decimalAcuity) {
@@ -128,24 +131,23 @@ void CAcuityTest::UpdateMenuValues() {
     m_LevelItem.Select(std::min(m_Level, LastLevel(*m_Chart)));
 }
 
-void CAcuityTest::ApplyMenuItem(const Telepad::CMenuItem& item) {
+void CAcuityTest::RebuildMenu() {
+    UpdateMenuValues();
+    m_Controller->OnMenuRebuilt(m_OptionsMenu);
+}
+
+void CAcuityTest::ApplyMenuItem(const Telepad::CMenuItem& /*item*/) {
     if (m_ChartItem.Value() != m_Chart) {
         m_Chart = m_ChartItem.Value();
         FitLevel();
-        UpdateMenuValues();
-        m_Controller->OnMenuRebuilt(m_OptionsMenu);
-    } else if (&item == &m_OptotypeItem) {
-        m_Optotype = m_OptotypeItem.Value();
-    } else if (&item == &m_ModeItem) {
-        m_Mode = m_ModeItem.Value();
-    } else if (&item == &m_IBarsItem) {
-        m_IBars = m_IBarsItem.Value();
-    } else if (&item == &m_ContrastItem) {
-        m_Contrast = m_ContrastItem.Value();
-    } else if (&item == &m_LevelItem) {
-        m_Level = m_LevelItem.SelectedId();
-        m_Acuity = m_Chart->Level(m_Level).Size;
+        return RebuildMenu();
     }
+    m_Optotype = m_OptotypeItem.Value();
+    m_Mode = m_ModeItem.Value();
+    m_IBars = m_IBarsItem.Value();
+    m_Contrast = m_ContrastItem.Value();
+    m_Level = m_LevelItem.SelectedId();
+    m_Acuity = m_Chart->Level(m_Level).Size;
 }
 
 void CAcuityTest::WriteSettings(osl::CXmlOStream& writer) const {

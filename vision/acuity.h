@@ -92,6 +92,7 @@ private:
     // Keys and menu (acuity.cpp)
     void Refresh() override;
     void UpdateMenuValues() override;
+    void RebuildMenu();
     void ApplyMenuItem(const Telepad::CMenuItem& item) override;
     void ToggleRandom();
     void NextLevel();
@@ -115,6 +116,8 @@ private:
     bool m_IBars = true;
     bool m_Random = false;
     std::vector<LINE> m_Lines;
+    /// What they were laid out for.
+    platform::Rect m_Screen;
 
     COptotypeItem m_OptotypeItem{L"Optotype"};
     TEnumItem<ACUITY_MODE> m_ModeItem{L"Acuity Mode"};

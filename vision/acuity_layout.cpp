@@ -96,6 +96,7 @@ bool CAcuityTest::FitLevel() {
 }
 
 void CAcuityTest::Layout() {
+    m_Screen = m_Display->DC().Bounds();
     FitLevel();
     m_Lines = kLayouts[m_Mode].OneLetterPerLine ? MakeLetterColumn() : MakeLetterLines();
 }
@@ -131,6 +132,10 @@ std::vector<CAcuityTest::LINE> CAcuityTest::MakeLetterColumn() const {
 }
 
 void CAcuityTest::Draw() {
+    if (m_Screen != m_Display->DC().Bounds()) {
+        Layout();
+        m_Controller->Redraw();
+    }
     if (m_Lines.empty())
         throw std::range_error("Not even the smallest letters fit this screen. Check the calibration.");
     ClearScreen();

@@ -51,6 +51,12 @@ void CContrastTest::OnNotSeen() {
         ++m_FalseNegatives;
 }
 
+// The three faintest greys lie further apart than the spread at which the test otherwise ends.
+bool CContrastTest::IsAtLimitOfDisplay() const {
+    const int darkest = ContrastToGreyLevel(UpperBound());
+    return darkest >= ContrastToGreyLevel(0) - 2 && ContrastToGreyLevel(LowerBound()) - darkest <= 1;
+}
+
 double CContrastTest::Finish(double estimate) {
     m_LetterShown = false;
     m_CatchTrial = false;

@@ -31,6 +31,7 @@ private:
     void OnStart() override;
     double ChooseStimulus(double estimate) override;
     void OnNotSeen() override;
+    [[nodiscard]] bool IsAtLimitOfDisplay() const override;
     double Finish(double estimate) override;
     [[nodiscard]] bool IsTimed() const override { return true; }
     [[nodiscard]] double LetterAcuity() const override { return m_Acuity; }

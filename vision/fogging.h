@@ -48,7 +48,7 @@ private:
     /// At 90 the terminal names the axis at right angles to the fan's needle.
     int m_DisplayOffset = 0;
 
-    // What the patient sees, which a deferred menu change has not reached yet. The terminal describes this.
+    // What the patient sees. The terminal describes this, whatever has been asked for since.
     FOG_TYPE m_DrawnType = FT_FAN;
     double m_DrawnAngle = 0;
     osl::CBitmap m_Bitmap;

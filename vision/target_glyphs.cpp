@@ -27,9 +27,10 @@ void CTargetTest::StepLevel(int step) {
 
 void CTargetTest::FillLevelItem(int first, int last) {
     const CAcuityChart& chart = m_Controller->DefaultAcuityChart();
-    FillLevelRange(m_LevelItem, chart, m_Controller->LevelFormat(), std::min(first, chart.LastLevel()),
-                   std::min(last, chart.LastLevel()));
-    m_LevelItem.SelectById(NearestLevel(m_Acuity));
+    const int shown = NearestLevel(m_Acuity);
+    FillLevelRange(m_LevelItem, chart, m_Controller->LevelFormat(), std::min(first, shown),
+                   std::clamp(last, shown, chart.LastLevel()));
+    m_LevelItem.SelectById(shown);
 }
 
 void CTargetTest::ApplyLevelItem() {

@@ -20,6 +20,7 @@ protected:
 
     virtual void StepType(int step) = 0;
     [[nodiscard]] int NearestLevel(double decimalAcuity) const;
+    /// Offers these levels, as far as the chart has them, and in any case the one on show.
     void FillLevelItem(int first, int last);
     void ApplyLevelItem();
 

@@ -5,6 +5,9 @@ namespace vft {
 bool CTestWithOptions::OnKey(int key) {
     if (key == KEY_OPTIONS)
         ToggleOptionsMenu();
+    // These lead to menus of the controller's, after which the terminal would name what is not on show.
+    if ((key == KEY_MENU || key == KEY_PROGRAM) && m_Controller->Menu() == &m_OptionsMenu)
+        Refresh();
     return true;
 }
 

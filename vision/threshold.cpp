@@ -76,12 +76,17 @@ void CThresholdTest::OnAnswer(bool seen) {
 }
 
 void CThresholdTest::NextTrial() {
-    if (UpperBound() - LowerBound() < kFinalSpread)
+    // A timed letter that is answered early must not stay up while a beep holds this thread.
+    m_ExposureTimer.KillTimer();
+    if (IsTimed() && m_LetterShown)
+        HideLetter();
+    if (UpperBound() - LowerBound() < kFinalSpread || IsAtLimitOfDisplay())
         return EndTest();
+
     m_Letter = m_Optotype->RandomLetterExcept(m_Letter);
+    m_LetterFont = m_Optotype->Font;
     m_Stimulus = ChooseStimulus(m_Posterior.Median());
     m_LetterShown = true;
-    m_ExposureTimer.KillTimer();
     // The beep comes first: it can block, and must not eat into the exposure.
     m_Controller->Beep(kToneHz, kTrialToneMs);
     m_Display->Update(true);
@@ -89,7 +94,7 @@ void CThresholdTest::NextTrial() {
         m_ExposureTimer.SetTimer(m_ExposureTime);
 }
 
-void CThresholdTest::OnTimer() {
+void CThresholdTest::HideLetter() {
     m_LetterShown = false;
     m_Display->Update(true);
 }
@@ -131,7 +136,7 @@ void CThresholdTest::Draw() {
         return;
     const int size = m_Display->OptotypeSize(LetterAcuity());
     const platform::Color back = m_Display->BackColor();
-    CFont& font = *m_Optotype->Font;
+    CFont& font = *m_LetterFont;
     font.Style =
         DisplayStyle(*m_Display, size, ContrastColor(back, m_Display->ForeColor(), LetterContrast()), back);
     font.Style.IBarsGap = m_Controller->IBarsGap();
@@ -148,8 +153,8 @@ void CThresholdTest::DrawStatus(std::wstring_view title, int rowHeight, std::ini
 
     int y = terminal.ContentRect().top + rowHeight;
     terminal.DrawText(Translate(L"Letter:"), labelEnd, y, TextAlign::BottomRight);
-    m_Optotype->Font->Style = TerminalStyle(terminal, kLetterSize);
-    m_Optotype->Font->DrawChar(terminal.ScreenDC(), m_Letter, valueStart, y);
+    m_LetterFont->Style = TerminalStyle(terminal, kLetterSize);
+    m_LetterFont->DrawChar(terminal.ScreenDC(), m_Letter, valueStart, y);
     for (const ROW& row : rows) {
         y += rowHeight;
         terminal.DrawText(Translate(row.Label), labelEnd, y, TextAlign::BottomRight);

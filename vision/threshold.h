@@ -24,6 +24,8 @@ protected:
     /// The value to show next, given the estimate.
     virtual double ChooseStimulus(double estimate) { return estimate; }
     virtual void OnNotSeen() {}
+    /// The display has no stimulus that could narrow the estimate any further.
+    [[nodiscard]] virtual bool IsAtLimitOfDisplay() const { return false; }
     /// The result, given the last estimate.
     virtual double Finish(double estimate) { return estimate; }
     [[nodiscard]] virtual bool IsTimed() const = 0;
@@ -67,7 +69,7 @@ private:
     void OnAnswer(bool seen);
     void NextTrial();
     void EndTest();
-    void OnTimer();
+    void HideLetter();
     void DrawFooter();
 
     nmk::CBayseanPdf m_Posterior;
@@ -75,7 +77,9 @@ private:
     State m_State = State::Idle;
     /// 0 before the first trial.
     wchar_t m_Letter = 0;
-    CHostTimer m_ExposureTimer{[this] { OnTimer(); }};
+    /// Another set may be chosen while the letter is on show, and its font would not have it.
+    CFont* m_LetterFont = m_Optotype->Font;
+    CHostTimer m_ExposureTimer{[this] { HideLetter(); }};
 };
 
 }  // namespace vft

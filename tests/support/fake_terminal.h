@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "support/fake_desktop.h"
 #include "terminal/device.h"
 
@@ -13,7 +15,10 @@ public:
 
     void Open() override { open = true; }
     void Close() override { open = false; }
-    void Beep(int frequencyHz, int durationMs) override { tones.push_back({frequencyHz, durationMs}); }
+    void Beep(int frequencyHz, int durationMs) override {
+        tones.push_back({frequencyHz, durationMs});
+        onBeep();
+    }
     void Flush() override { shown = m_Screen.DC(); }
 
     // With `phone` it answers as one.
@@ -34,6 +39,7 @@ public:
     int powerOffMinutes = -1;
     platform::Canvas shown;
     std::vector<Tone> tones;
+    std::function<void()> onBeep = [] {};
     std::vector<const Telepad::CMenu*> menus;
 };
 

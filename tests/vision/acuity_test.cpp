@@ -104,6 +104,20 @@ TEST_F(Acuity, LevelTooLargeForTheScreenIsLoweredOnTheTerminalToo) {
     EXPECT_THAT(LineHeights(), ElementsAre(236));
     EXPECT_TRUE(TerminalShows(L"6 / 48"));
     EXPECT_FALSE(TerminalShows(L"6 / 60"));
+
+    SetGlobalOption(L"Option Mode", L"Immediate");
+    Press(KEY_OPTIONS);
+    Choose(L"Acuity Level", L"6 / 60");
+    EXPECT_TRUE(TerminalShows(L"6 / 48"));
+}
+
+TEST_F(Acuity, ChartIsFittedAgainToASmallerScreen) {
+    Start();
+    Press(KEY_LEVEL_3);
+    desktop->monitors = {{0, 0, 400, 300}};
+    Window().listener.OnSize();
+    EXPECT_THAT(LineHeights(), ElementsAre(236));
+    EXPECT_FALSE(TerminalShows(L"6 / 60"));
 }
 
 TEST_F(Acuity, IBarsFrameASingleLetterAtTheChosenDistance) {

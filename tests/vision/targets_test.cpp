@@ -79,6 +79,8 @@ TEST_F(CrossCylinder, LevelListNamesTheSizesThatItApplies) {
         SetOption(L"Acuity Level", label);
         EXPECT_NEAR(InkBounds(Picture()).Height(), 29.58 * std::stod(label.substr(4)) / 6, 2) << label;
     }
+    Press({KEY_UP, KEY_UP, KEY_OPTIONS});
+    EXPECT_TRUE(TerminalShows(L"6 / 150")) << "the keys reach further than the usual list";
 }
 
 using Fogging = Rig;
@@ -110,14 +112,7 @@ TEST_F(Fogging, ShownAngleBelongsToTheTargetOnShow) {
     SetOption(L"V Increment", L"5.0°");
     EXPECT_TRUE(TerminalShows(L"25.0°"));
 
-    // Leaving by way of the main menu leaves the change undrawn.
-    const Canvas v = Picture();
-    Press(KEY_OPTIONS);
-    Choose(L"Type", L"Fogging Fan");
-    Press(KEY_MENU, 2);
-    EXPECT_TRUE(SamePicture(Picture(), v));
-    EXPECT_TRUE(TerminalShows(L"25.0°"));
-    Press(KEY_ENTER);
+    Press(KEY_LEFT);
     EXPECT_TRUE(TerminalShows(L"30.0°"));
 }
 
@@ -188,6 +183,19 @@ TEST_F(Gratings, BarsLeanTheWayTheTerminalSays) {
         Press(KEY_LEFT);
         EXPECT_TRUE(TerminalShows(L"Right"));
         EXPECT_EQ(Period({-1, 1}), 1) << type;
+    }
+}
+
+TEST_F(Gratings, DeferredChangeShowsWhicheverWayTheMenuIsLeft) {
+    const std::vector<int> ways[] = {{KEY_MENU, KEY_MENU}, {KEY_PROGRAM, KEY_F1, KEY_ENTER}};
+    for (const std::vector<int>& keys : ways) {
+        Start(TT_GRATINGS);
+        Press(KEY_OPTIONS);
+        Choose(L"Acuity Level", L"6 / 24");
+        for (const int key : keys)
+            Press(key);
+        EXPECT_TRUE(TerminalShows(L"6 / 24"));
+        EXPECT_EQ(Period({1, 0}), 46);
     }
 }
 

@@ -87,6 +87,31 @@ TEST_F(Threshold, ContrastTestEndsNextToThePatientsThreshold) {
     }
 }
 
+TEST_F(Threshold, ContrastTestEndsForAPatientWhoSeesTheFaintestGreys) {
+    for (const double threshold : {0.05, 0.13, 0.19, 0.22}) {
+        Start(TT_CONTRAST);
+        RunPatient([&] { return Contrast() >= threshold; });
+    }
+}
+
+TEST_F(Threshold, TimedLetterIsGoneBeforeTheNextBeep) {
+    Start(TT_CONTRAST);
+    Choose(L"Start Test");
+    std::vector<bool> shownDuringBeep;
+    terminal->onBeep = [&] { shownDuringBeep.push_back(LetterShows()); };
+    Press(KEY_LEFT);
+    EXPECT_THAT(shownDuringBeep, ElementsAre(false));
+    EXPECT_TRUE(LetterShows());
+}
+
+TEST_F(Threshold, NewOptotypeWaitsForTheNextLetter) {
+    Start(TT_STAIRCASE);
+    Choose(L"Start Test");
+    const Canvas letter = Picture();
+    SetOption(L"Optotype", L"Landolt C");
+    EXPECT_TRUE(SamePicture(Picture(), letter));
+}
+
 TEST_F(Threshold, MissedCatchTrialCountsAsAFalseNegative) {
     Start(TT_CONTRAST);
     Choose(L"Start Test");
