@@ -77,6 +77,10 @@ class Program:
         """The whole lines that it has printed so far."""
         return self._output.read_text().split("\n")[:-1]
 
+    def is_running_loop(self):
+        """Whether the host has said that it is in its message loop."""
+        return any(line.startswith("Running") for line in self.lines())
+
     def errors(self):
         return self._errors.read_text()
 
@@ -129,15 +133,15 @@ class Sandbox(contextlib.ExitStack):
             "SDL_AUDIODRIVER": "none",
         }
 
-    def start(self, *command, **options):
-        program = Program(command, self.folder, env=self.environment, **options)
+    def start(self, *command, environment=None, **options):
+        program = Program(command, self.folder, env=self.environment | (environment or {}), **options)
         self.callback(program.close)
         return program
 
     def start_host(self, *options):
         """Returns when the host is in its message loop."""
         host = self.start(self.application / "qz715-host", *options)
-        host.wait_for("the host to start", lambda: any(line.startswith("Running") for line in host.lines()))
+        host.wait_for("the host to start", host.is_running_loop)
         return host
 
 

@@ -3,6 +3,8 @@
 The windows and the host on a real X server. Needs scripts/ on PYTHONPATH.
 """
 
+import itertools
+import os
 import shutil
 import signal
 import subprocess
@@ -11,7 +13,7 @@ import unittest
 from pathlib import Path
 
 from PIL import Image, ImageChops, ImageOps
-from xdesktop import DISPLAY, EMULATOR, Desktop, Sandbox, is_blank
+from xdesktop import DISPLAY, EMULATOR, Desktop, Sandbox, is_blank, wait_for
 
 APPLICATION = Path(sys.argv.pop(1)).resolve()
 PROGRAMS = Path(sys.argv.pop(1)).resolve()
@@ -312,6 +314,74 @@ class Host(Case):
         # An empty entry would load libraries from whatever folder the host is started in.
         headers = subprocess.check_output(["readelf", "--dynamic", APPLICATION / "qz715-host"], text=True)
         self.assertRegex(headers, r"PATH\).*\[\$ORIGIN\]")
+
+
+class Saving(Case):
+    """A first start with new options saves three times: the user's settings, the options, and at the end."""
+
+    OPTIONS = ("--distance", "3", "--square", "150", "--mirror", "on")
+
+    def setUp(self):
+        super().setUp()
+        self.sandbox.environment["SDL_VIDEODRIVER"] = "offscreen"
+        self.common = self.sandbox.application / "CommonSettings.xml"
+        self.old = self.settings_at_next_start()
+        self.assertEqual(self.run_host(*self.OPTIONS), 0)
+        self.new = self.settings_at_next_start()
+        self.assertNotEqual(self.old, self.new)
+        self.reset()
+
+    def reset(self):
+        self.common.write_bytes(self.old)
+        shutil.rmtree(self.sandbox.folder / "config")
+
+    def run_host(self, *options, **how):
+        """Stops the host as soon as it runs, if it gets that far. Returns its status."""
+        host = self.program = self.sandbox.start(self.sandbox.application / "qz715-host", *options, **how)
+        wait_for("the host to run or end", lambda: host.is_running_loop() or host.process.poll() is not None)
+        host.process.terminate()
+        return host.exit_status()
+
+    def settings_at_next_start(self):
+        """What the host has read, as it writes it back."""
+        self.assertEqual(self.run_host(), 0, self.program.errors())
+        self.assertNotIn("failed", self.program.errors())
+        self.assertEqual(list(self.sandbox.folder.rglob("*.xml.*")), [], "a draft is left")
+        return self.common.read_bytes()
+
+    def fail_at_every_step(self, fault):
+        """Yields the host's status, and whether the next start has the new settings."""
+        for step in itertools.count():
+            status = self.run_host(*self.OPTIONS, environment={
+                "LD_PRELOAD": str(PROGRAMS / "libfailing_disk.so"), fault: str(step),
+                "ASAN_OPTIONS": "verify_asan_link_order=0"})
+            if "failing_disk" not in self.program.errors():
+                return
+            settings = self.settings_at_next_start()
+            self.assertIn(settings, (self.old, self.new), f"step {step}")
+            yield status, settings == self.new
+            self.reset()
+
+    def test_killed_at_any_step_starts_with_the_old_or_the_new_settings(self):
+        self.assertEqual(set(self.fail_at_every_step("KILL_AT_STEP")),
+                         {(-signal.SIGKILL, False), (-signal.SIGKILL, True)})
+
+    def test_disk_full_at_any_step_keeps_the_old_settings_and_says_so(self):
+        self.assertEqual(set(self.fail_at_every_step("DISK_FULL_AT_STEP")), {(1, False), (0, True)})
+
+    def test_read_only_folders_keep_the_old_settings_and_still_run(self):
+        self.settings_at_next_start()
+        user = {"user": "nobody"} if os.geteuid() == 0 else {}  # Nothing is read-only to root.
+        folders = (self.sandbox.application, self.sandbox.folder / "config/Talvern/QZ71K")
+        self.sandbox.folder.chmod(0o755)
+        for folder in folders:
+            folder.chmod(0o555)
+        self.assertEqual(self.run_host(*self.OPTIONS, **user), 1)
+        self.assertIn("Permission denied", self.program.errors())
+        self.assertEqual(self.run_host(**user), 0, self.program.errors())
+        for folder in folders:
+            folder.chmod(0o755)
+        self.assertEqual(self.settings_at_next_start(), self.old)
 
 
 class Library(Case):

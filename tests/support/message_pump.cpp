@@ -7,7 +7,7 @@
 namespace support {
 
 bool PumpUntil(const std::function<bool()>& done) {
-    constexpr int kLookAgainMs = 5;
+    constexpr int kLookAgainMs = 1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     auto& loop = platform::MessageLoop::Instance();
     for (loop.DispatchPending(); !done(); loop.DispatchPending()) {
