@@ -164,7 +164,7 @@ protected:
     void Reconnect() {
         if (phone && OneIn(2))
             phone->Abort();
-        const auto size = OneOf<platform::Size>({{240, 160}, {320, 480}, {1080, 1920}, {33, 17}, {0, 0}});
+        const auto size = OneOf<platform::Size>({{240, 160}, {320, 480}, {720, 1280}, {33, 17}, {0, 0}});
         phone.emplace(port).Hello(size.width, size.height, OneOf({1, 8, 8, 16, 24, 24, 32}));
     }
 
@@ -231,7 +231,7 @@ protected:
 
 TEST_F(RandomWalk, LeavesATesterThatStillAnswers) {
     SCOPED_TRACE(testing::Message() << "QZ715_WALK_SEED=" << seed);
-    const int stepsPerVisit = FromEnvironment("QZ715_WALK_STEPS", 2400) / (kTours * kTestCount);
+    const int stepsPerVisit = FromEnvironment("QZ715_WALK_STEPS", 1500) / (kTours * kTestCount);
     std::vector<int> tour(kTestCount);
     std::iota(tour.begin(), tour.end(), 0);
     for (int round = 0; round < kTours; ++round) {

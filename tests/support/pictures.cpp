@@ -1,5 +1,7 @@
 #include "support/pictures.h"
 
+#include <cstring>
+
 using platform::Canvas;
 using platform::Color;
 using platform::Rect;
@@ -33,6 +35,12 @@ std::vector<Rect> Bands(const Canvas& picture, Color paper, int first, int end, 
     return bands;
 }
 
+/// Whether two runs of pixels are known to be alike. Much quicker than Pixel, above all under a sanitizer.
+bool SameBytes(const Canvas& a, platform::Point inA, const Canvas& b, platform::Point inB, int width) {
+    return a.Depth() == 24 && b.Depth() == 24 && width > 0 &&
+           std::memcmp(a.Row(inA.y) + inA.x * 3, b.Row(inB.y) + inB.x * 3, width * 3) == 0;
+}
+
 }  // namespace
 
 Art ToArt(const Canvas& picture) {
@@ -56,8 +64,13 @@ Canvas FromArt(const Art& rows, int depth) {
 }
 
 Rect InkBounds(const Canvas& picture, Color paper, const Rect& area) {
+    const bool inside = !area.Empty() && picture.Bounds().Intersect(area) == area;
+    Canvas blankRow(inside ? area.Width() : 1, 1, 24);
+    blankRow.Fill(paper);
     Rect ink;
     for (int y = area.top; y < area.bottom; ++y) {
+        if (inside && SameBytes(picture, {area.left, y}, blankRow, {}, area.Width()))
+            continue;
         for (int x = area.left; x < area.right; ++x) {
             if (picture.Pixel({x, y}) != paper)
                 ink = Join(ink, {x, y, x + 1, y + 1});
@@ -86,6 +99,8 @@ bool SamePicture(const Canvas& a, const Canvas& b) {
     if (a.Bounds() != b.Bounds())
         return false;
     for (int y = 0; y < a.Height(); ++y) {
+        if (SameBytes(a, {0, y}, b, {0, y}, a.Width()))
+            continue;
         for (int x = 0; x < a.Width(); ++x) {
             if (a.Pixel({x, y}) != b.Pixel({x, y}))
                 return false;

@@ -21,7 +21,10 @@ protected:
     /// The picture as it looks through a coloured filter.
     Canvas Through(Color filter) {
         Canvas seen = Picture();
+        const std::vector<std::uint8_t> black(seen.Width() * 3);
         for (int y = 0; y < seen.Height(); ++y) {
+            if (std::equal(black.cbegin(), black.cend(), std::as_const(seen).Row(y)))
+                continue;
             for (int x = 0; x < seen.Width(); ++x)
                 seen.SetPixel({x, y}, seen.Pixel({x, y}) & filter);
         }
