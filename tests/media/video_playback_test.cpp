@@ -56,6 +56,19 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return listener.ends + listener.failures > 0; }));
         EXPECT_EQ(listener.failures, 0);
     }
+
+    int Presented() { return desktop->windows.at("VftDisplay")->presentCount; }
+
+    /// Whether the frames stop coming. How many come first depends on how busy the machine is.
+    bool ComesToRest() {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            const int before = Presented();
+            PlayClipThrough();
+            if (Presented() == before)
+                return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(VideoPlayback, ATargetLoopsInItsFittedRectangleUntilItsTestIsLeft) {
@@ -70,19 +83,23 @@ TEST_F(VideoPlayback, ATargetLoopsInItsFittedRectangleUntilItsTestIsLeft) {
     EXPECT_TRUE(SamePicture(Picture(), chart));
 }
 
-TEST_F(VideoPlayback, AChartPausesBlanksEndsAndRestarts) {
-    StartWith(TT_CHART, {L"clip.mkv"});
+TEST_F(VideoPlayback, EnterAndBlankingPauseAChart) {
+    StartWith(TT_CHART, {platform::ToWide(LONG_CLIP_FILE)});
     Press(KEY_ENTER);
     ASSERT_TRUE(Reaches(kRed));
-    PlayClipThrough();
-    EXPECT_EQ(Colour(), kRed) << "paused";
+    EXPECT_TRUE(ComesToRest()) << "paused";
 
     Press({KEY_ENTER, KEY_BLANK});
-    PlayClipThrough();
+    EXPECT_TRUE(ComesToRest()) << "blanking pauses";
     EXPECT_TRUE(Lit().Empty());
     Press(KEY_BLANK);
-    EXPECT_EQ(Colour(), kRed) << "blanking pauses";
+    EXPECT_EQ(Colour(), kRed);
+    const int before = Presented();
+    EXPECT_TRUE(PumpUntil([&] { return Presented() > before + 2; })) << "it plays on";
+}
 
+TEST_F(VideoPlayback, AChartEndsAndRestarts) {
+    StartWith(TT_CHART, {L"clip.mkv"});
     for (const int again : {KEY_ENTER, KEY_LEFT}) {
         ASSERT_TRUE(Reaches(kBlue));
         PlayClipThrough();
