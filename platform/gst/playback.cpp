@@ -169,8 +169,9 @@ void Playback::Pause() {
     if (m_Over)
         return;
     // A sink that is paused again before its thread has woken up from the last pause plays on regardless.
+    // A start that is still under way would end in just that, so it is waited for.
     GstState state = GST_STATE_NULL;
-    gst_element_get_state(m_Pipeline.get(), &state, nullptr, 0);
+    gst_element_get_state(m_Pipeline.get(), &state, nullptr, kLongestStart.count() * GST_SECOND);
     if (state == GST_STATE_PLAYING) {
         std::unique_lock lock(m_FrameLock);
         m_HoldingChanged.wait_for(lock, kLongestStart, [this] { return !m_Holding || m_Over; });
