@@ -75,6 +75,7 @@ private:
 
     // Layout (acuity_layout.cpp)
     [[nodiscard]] bool IsDecreasing() const;
+    [[nodiscard]] bool IsRandom() const;
     [[nodiscard]] const LEVEL& LevelOfLine(int line) const;
     CFont& FontAt(const LEVEL& level) const;
     [[nodiscard]] int GapBelow(const LEVEL& level, int lineHeight) const;

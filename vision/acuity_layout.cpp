@@ -27,6 +27,11 @@ bool CAcuityTest::IsDecreasing() const {
     return kLayouts[m_Mode].Lines == 0;
 }
 
+// A set without characters keeps to its preset lines. Failing instead would, once saved, stop every start.
+bool CAcuityTest::IsRandom() const {
+    return m_Random && !m_Optotype->Characters.empty();
+}
+
 const CAcuityChart::LEVEL& CAcuityTest::LevelOfLine(int line) const {
     return m_Chart->Level(IsDecreasing() ? m_FirstLevel - line : m_FirstLevel);
 }
@@ -106,7 +111,7 @@ std::vector<CAcuityTest::LINE> CAcuityTest::MakeLetterLines() const {
     std::wstring letters = m_Lines.empty() ? L"" : m_Lines.front().Letters;
     std::vector<LINE> lines;
     for (int line = 0, count = LineCount(); line < count; ++line) {
-        letters = m_Random
+        letters = IsRandom()
                       ? m_Optotype->RandomString(length, letters)
                       : m_Optotype->PresetLineOffset(m_FirstLevel, IsDecreasing() ? -line : line, length);
         lines.push_back({LevelOfLine(line), letters});
@@ -117,7 +122,7 @@ std::vector<CAcuityTest::LINE> CAcuityTest::MakeLetterLines() const {
 std::vector<CAcuityTest::LINE> CAcuityTest::MakeLetterColumn() const {
     const int count = LineCount();
     std::wstring letters;
-    if (m_Random) {
+    if (IsRandom()) {
         for (const LINE& line : m_Lines)
             letters += line.Letters[0];
         letters = m_Optotype->RandomString(count, letters);
@@ -169,7 +174,7 @@ void CAcuityTest::UpdateTerminal() {
                     m_Level >= LastLevel(*m_Chart), atBottom);
     if (!m_FixedMode)
         DrawLeftRightLabel(terminal, 62, AcuityModeName(m_Mode));
-    DrawRightEndLabel(terminal, Translate(m_Random ? L"Random" : L"Preset"));
+    DrawRightEndLabel(terminal, Translate(IsRandom() ? L"Random" : L"Preset"));
     EchoLines();
 }
 
