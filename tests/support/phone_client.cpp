@@ -1,6 +1,5 @@
 #include "support/phone_client.h"
 
-#include <linux/filter.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -210,10 +209,10 @@ void PhoneClient::Abort() {
 }
 
 void PhoneClient::Vanish() const {
-    sock_filter dropEverything{BPF_RET | BPF_K, 0, 0, 0};
-    const sock_fprog filter{1, &dropEverything};
-    Require(setsockopt(Socket(), SOL_SOCKET, SO_ATTACH_FILTER, &filter, sizeof filter) == 0,
-            "the packet filter was refused");
+    // No packet arrives with this time to live. Unlike a packet filter, asking for it needs no privileges.
+    const int unreachable = 255;
+    Require(setsockopt(Socket(), IPPROTO_IP, IP_MINTTL, &unreachable, sizeof unreachable) == 0,
+            "the least time to live was refused");
 }
 
 void PhoneClient::Poll() {
