@@ -23,7 +23,7 @@ int main() {
         const auto start = std::chrono::steady_clock::now();
         SDL_memset(picture->pixels, i, static_cast<std::size_t>(picture->pitch) * picture->h);
         SDL_BlitSurface(picture, nullptr, SDL_GetWindowSurface(window), nullptr);
-        SDL_UpdateWindowSurface(window);
+        SDL_UpdateWindowSurfaceRects(window, &picture->clip_rect, 1);
         std::printf(
             "%f\n",
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

@@ -24,6 +24,9 @@ public:
     /// Has the test draw again: before this returns, or else once the message loop gets to it.
     /// A test that fails to draw is replaced by its error's text.
     void Update(bool now);
+    /// A far quicker Update(true), for a test that is not stereo and whose new picture is the old one with
+    /// these rows in the back colour.
+    void EraseRows(int top, int bottom);
 
     [[nodiscard]] bool Hidden() const { return m_Hidden; }
     void SetHidden(bool hidden);

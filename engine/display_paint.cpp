@@ -25,6 +25,13 @@ void CDisplay::Update(bool now) {
     });
 }
 
+void CDisplay::EraseRows(int top, int bottom) {
+    if (m_Dirty || m_DrawFailed || m_Blank)
+        return Update(true);
+    DC().Fill({0, top, Width(), bottom}, BackColor());
+    m_Window->PresentRows(DC(), Mirror(), top, bottom);
+}
+
 void CDisplay::OnPaint() {
     if (m_Window)
         platform::RunReporting("painting the display", [this] { Render(); });

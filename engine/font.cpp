@@ -11,8 +11,11 @@ namespace vft {
 namespace {
 
 constexpr int kMaxGlyphSide = 8192;
-/// The staircase alone can ask for 500 sizes of every letter, so the caches are emptied when they pass this.
-constexpr std::size_t kCacheBudgetBytes = 8 << 20;
+/// The staircase alone can ask for 500 sizes of every letter, so the caches are emptied before they pass
+/// this.
+constexpr std::size_t kCacheBudgetBytes = 6 << 20;
+/// A glyph's colour tables and its place in the cache.
+constexpr std::size_t kGlyphOverheadBytes = 2300;
 
 std::size_t cachedBytes = 0;
 
@@ -70,17 +73,17 @@ CChar& CFont::GetChar(wchar_t code) {
     const CHAR_KEY key{code, Style.Size, Style.Scale, Style.AntiAlias};
     if (const auto found = m_Glyphs.find(key); found != m_Glyphs.end())
         return found->second;
-    if (cachedBytes > kCacheBudgetBytes)
+    if (static_cast<double>(cachedBytes) + Style.Scale * Style.Size * Style.Size > kCacheBudgetBytes)
         ClearFontCaches();
     CChar& glyph =
         m_Glyphs.try_emplace(key, code, Style.Size, Style.Scale, Style.AntiAlias, *m_Face).first->second;
-    cachedBytes += glyph.ImageSize();
+    cachedBytes += glyph.ImageSize() + kGlyphOverheadBytes;
     return glyph;
 }
 
 void CFont::ClearCache() {
     for (const auto& [key, glyph] : m_Glyphs)
-        cachedBytes -= glyph.ImageSize();
+        cachedBytes -= glyph.ImageSize() + kGlyphOverheadBytes;
     m_Glyphs.clear();
 }
 

@@ -2,6 +2,7 @@
 
 // Monitors, windows, the keyboard and the loudspeaker. All of it belongs to the host's thread.
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,9 @@ public:
     virtual void SetBounds(const Rect& bounds) = 0;
     /// Shows the picture pixel for pixel from the top left corner, and black where it does not reach.
     /// Returns when the window system has taken it.
-    virtual void Present(const Canvas& picture, bool mirrored) = 0;
+    void Present(const Canvas& picture, bool mirrored) { PresentRows(picture, mirrored, 0, INT_MAX); }
+    /// The same for the rows from `top` up to `bottom` only, which is quicker.
+    virtual void PresentRows(const Canvas& picture, bool mirrored, int top, int bottom) = 0;
 };
 
 class Desktop {

@@ -96,7 +96,8 @@ void CThresholdTest::NextTrial() {
 
 void CThresholdTest::HideLetter() {
     m_LetterShown = false;
-    m_Display->Update(true);
+    // The time that this takes adds to the exposure.
+    m_Display->EraseRows(m_LetterRows.first, m_LetterRows.second);
 }
 
 void CThresholdTest::EndTest() {
@@ -140,8 +141,11 @@ void CThresholdTest::Draw() {
     font.Style =
         DisplayStyle(*m_Display, size, ContrastColor(back, m_Display->ForeColor(), LetterContrast()), back);
     font.Style.IBarsGap = m_Controller->IBarsGap();
-    DrawLetter(font, m_Display->DC(), m_Letter, (m_Display->Width() - font.MaxGlyphWidth()) / 2,
-               (m_Display->Height() + size) / 2, m_IBars);
+    const int baseline = (m_Display->Height() + size) / 2;
+    DrawLetter(font, m_Display->DC(), m_Letter, (m_Display->Width() - font.MaxGlyphWidth()) / 2, baseline,
+               m_IBars);
+    const int reach = font.MaxGlyphHeight() + (m_IBars ? std::abs(font.IBarsHeight()) : 1);
+    m_LetterRows = {baseline - reach, baseline + reach};
 }
 
 void CThresholdTest::DrawStatus(std::wstring_view title, int rowHeight, std::initializer_list<ROW> rows) {

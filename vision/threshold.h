@@ -79,6 +79,8 @@ private:
     wchar_t m_Letter = 0;
     /// Another set may be chosen while the letter is on show, and its font would not have it.
     CFont* m_LetterFont = m_Optotype->Font;
+    /// Top and bottom of a band of the display that holds all of the letter and its bars.
+    std::pair<int, int> m_LetterRows;
     CHostTimer m_ExposureTimer{[this] { HideLetter(); }};
 };
 

@@ -13,15 +13,15 @@ namespace {
     throw std::runtime_error(std::string("cannot draw on the window: ") + SDL_GetError());
 }
 
-void CopyToSurface(const Canvas& picture, bool mirrored, SDL_Surface& surface) {
+void CopyToSurface(const Canvas& picture, bool mirrored, const SDL_Rect& rows, SDL_Surface& surface) {
     const int width = std::min(picture.Width(), surface.w);
-    const int height = std::min(picture.Height(), surface.h);
-    if (width < surface.w || height < surface.h)
-        SDL_FillRect(&surface, nullptr, SDL_MapRGB(surface.format, 0, 0, 0));
+    const int bottom = std::min(picture.Height(), rows.y + rows.h);
+    if (width < surface.w || bottom < rows.y + rows.h)
+        SDL_FillRect(&surface, &rows, SDL_MapRGB(surface.format, 0, 0, 0));
 
     const bool direct = surface.format->format == SDL_PIXELFORMAT_XRGB8888;
     std::vector<std::uint8_t> widened(direct ? 0 : width * 4);
-    for (int y = 0; y < height; ++y) {
+    for (int y = rows.y; y < bottom; ++y) {
         const std::uint8_t* from = picture.Row(y) + (mirrored ? picture.Width() - width : 0) * 3;
         std::uint8_t* to = static_cast<std::uint8_t*>(surface.pixels) + y * surface.pitch;
         detail::WidenRow(from, direct ? to : widened.data(), width, mirrored);
@@ -95,19 +95,21 @@ void SdlWindow::SetBounds(const Rect& bounds) {
     SetVisible(visible);
 }
 
-void SdlWindow::Present(const Canvas& picture, bool mirrored) {
+void SdlWindow::PresentRows(const Canvas& picture, bool mirrored, int top, int bottom) {
     if (!m_Visible)
         return;
     if (!picture.Empty() && picture.Depth() != 24) {
         Canvas converted(picture.Width(), picture.Height(), 24);
         converted.Copy({}, picture);
-        return Present(converted, mirrored);
+        return PresentRows(converted, mirrored, top, bottom);
     }
     SDL_Surface* surface = SDL_GetWindowSurface(m_Handle);
     if (!surface)
         ThrowPresentError();
-    CopyToSurface(picture, mirrored, *surface);
-    if (SDL_UpdateWindowSurface(m_Handle) != 0)
+    top = std::clamp(top, 0, surface->h);
+    const SDL_Rect rows{0, top, surface->w, std::clamp(bottom, top, surface->h) - top};
+    CopyToSurface(picture, mirrored, rows, *surface);
+    if (SDL_UpdateWindowSurfaceRects(m_Handle, &rows, 1) != 0)
         ThrowPresentError();
 }
 

@@ -18,7 +18,7 @@ public:
     void SetVisible(bool visible) override;
     void Focus() override;
     void SetBounds(const Rect& bounds) override;
-    void Present(const Canvas& picture, bool mirrored) override;
+    void PresentRows(const Canvas& picture, bool mirrored, int top, int bottom) override;
 
     /// Above those that are shown where this window is, whichever has the focus.
     void KeepAboveScreens();

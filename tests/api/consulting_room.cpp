@@ -22,13 +22,13 @@ platform::Canvas ToCanvas(const SDL_Surface& surface) {
 }  // namespace
 
 // NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming): the linker's names for --wrap.
-extern "C" int __real_SDL_UpdateWindowSurface(SDL_Window* window);
+extern "C" int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
 
-extern "C" int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
+extern "C" int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
     const bool isDisplay = (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) != 0;
     if (onPresent && isDisplay)
         onPresent(ToCanvas(*SDL_GetWindowSurface(window)));
-    return __real_SDL_UpdateWindowSurface(window);
+    return __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
 }
 // NOLINTEND(bugprone-reserved-identifier, readability-identifier-naming)
 

@@ -31,13 +31,16 @@ public:
     void SetVisible(bool show) override { visible = show; }
     void Focus() override { focused = true; }
     void SetBounds(const platform::Rect& area) override { bounds = area; }
-    void Present(const platform::Canvas& shown, bool mirrored) override {
+    void PresentRows(const platform::Canvas& shown, bool mirrored, int top, int bottom) override {
         ++presentCount;
-        picture = platform::Canvas(bounds.Width(), bounds.Height(), 24);
+        if (picture.Bounds().Extent() != bounds.Extent())
+            picture = platform::Canvas(bounds.Width(), bounds.Height(), 24);
+        picture.Fill({0, top, picture.Width(), bottom}, platform::kBlack);
+        const platform::Rect rows = shown.Bounds().Intersect({0, top, shown.Width(), bottom});
         if (mirrored)
-            picture.Stretch({shown.Width(), 0, 0, shown.Height()}, shown, shown.Bounds());
+            picture.Stretch({rows.right, rows.top, 0, rows.bottom}, shown, rows);
         else
-            picture.Copy({}, shown);
+            picture.Copy({0, rows.top}, shown, rows);
     }
 
     platform::WindowListener& listener;

@@ -137,6 +137,7 @@ TEST_F(Threshold, NothingButTheMenuWorksBeforeTheStart) {
 TEST_F(Threshold, ExpiryHidesItsOwnLetterAndNoOther) {
     Start(TT_CONTRAST);
     Choose(L"Exposure Time (ms)", L"50");
+    Choose(L"I-Bars", L"On");
     Dispatch();
     Choose(L"Start Test");
     EXPECT_TRUE(LetterShows());
