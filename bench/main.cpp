@@ -229,11 +229,13 @@ void MeasureMemory() {
         return most;
     };
     fmt::print("Resident memory over 100,000 keys in all tests\n");
-    const double early = pressKeys(20'000);
-    pressKeys(60'000);
-    const double late = pressKeys(20'000);
+    Samples peaks;
+    while (peaks.size() < 5) {
+        peaks.push_back(pressKeys(20'000));
+        fmt::print("  up to key {:>6}: at most {:.1f} MB\n", peaks.size() * 20'000, peaks.back());
+    }
     Report("peak", ProcessMegabytes("VmHWM:"), 64, "MB");
-    Report("growth from the first 20,000 to the last", late - early, 1, "MB");
+    Report("growth from the second 20,000 to the last", peaks.back() - peaks[1], 1, "MB");
 }
 
 void Measure(std::string_view part) {

@@ -228,7 +228,8 @@ TEST_P(Handheld, IsGreetedAfreshAfterCloseListingAndASecondOpen) {
     Flood();
     const auto found = device.ListDevices();
     ASSERT_EQ(found.size(), 1U);
-    EXPECT_FALSE(bluetooth.With(&World::connected));
+    // The sending thread may be the last to let go of the socket.
+    EXPECT_TRUE(bluetooth.Await([](World& world) { return !world.connected; }));
     Set(&World::congested, false);
     device.SetDeviceNumber(found.front().Number);
     device.Open();
