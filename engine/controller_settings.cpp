@@ -7,6 +7,7 @@
 #include "engine/controller.h"
 #include "engine/errors.h"
 #include "engine/folders.h"
+#include "foundation/check_code.h"
 #include "foundation/file_stream.h"
 #include "platform/files.h"
 #include "platform/report.h"
@@ -60,13 +61,6 @@ void SaveDocument(const std::string& name, std::string_view root, int version, W
         throw osl::io_error("XML Stream Write Error");
 }
 
-void MakeUpperCase(std::string& text) {
-    for (char& character : text) {
-        if (character >= 'a' && character <= 'z')
-            character = static_cast<char>(character - 'a' + 'A');
-    }
-}
-
 }  // namespace
 
 void CController::LoadSystemSettings() {
@@ -94,7 +88,7 @@ void CController::LoadCommonSettings() {
         reader.ReadElement("DevicePort", m_DevicePort);
     }
     reader.ReadElement("DeviceNumber", m_DeviceNumber);
-    MakeUpperCase(m_DeviceNumber);
+    m_DeviceNumber = osl::UpperCase(m_DeviceNumber);
     reader.ReadElement("DeviceName", m_DeviceName);
     if (version >= 3)
         reader.ReadElement("BluetoothFriendlyName", m_BluetoothFriendlyName);

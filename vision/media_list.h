@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/controller.h"
+#include "engine/xml_reading.h"
 #include "terminal/translator.h"
 
 namespace vft {
@@ -59,14 +60,12 @@ public:
 
     void ReadCommonSettings(osl::CXmlIStream& reader, int /*version*/) override {
         std::vector<CHART> charts;
-        reader.ReadStartElement(m_Names.List);
         // One record for all: an entry that lacks a field repeats that of the entry before.
-        for (CHART chart; reader.ReadStartElement(m_Names.Entry, nullptr, kOptional);) {
+        CHART chart;
+        ReadList(reader, m_Names.List, m_Names.Entry, [&] {
             chart.Read(reader);
-            reader.ReadEndElement();
             charts.push_back(chart);
-        }
-        reader.ReadEndElement();
+        });
         SetCharts(std::move(charts));
     }
 
