@@ -338,9 +338,13 @@ TEST_P(OverAdapter, PullingItEndsAListing) {
     device.SetDeviceNumber("");
     device.Open();
     const std::jthread hand([&] {
-        EXPECT_TRUE(bluetooth.Await([](World& world) {
+        const auto eventsAreRead = [](World& world) {
             return world.attempts && world.usbInput[platform::UsbChannel::Hci].empty();
-        }));
+        };
+        EXPECT_TRUE(bluetooth.Await(eventsAreRead));
+        // The inquiry's result has been handled only when the reader comes back for another event.
+        bluetooth.With([](World& world) { world.Emit(platform::UsbChannel::Hci, Hex("FF 01 00")); });
+        EXPECT_TRUE(bluetooth.Await(eventsAreRead));
         Set(&World::hasAdapter, false);
     });
     EXPECT_THAT(device.ListDevices(),
