@@ -22,8 +22,9 @@ CDisplay::PLACEMENT CDisplay::FindMonitor() const {
 }
 
 void CDisplay::Create() {
-    m_Placement = FindMonitor();
-    CWindow::Create({"VftDisplay", "QZ-715", platform::WindowKind::Screen, m_Placement.Bounds});
+    const PLACEMENT placement = FindMonitor();
+    CWindow::Create({"VftDisplay", "QZ-715", platform::WindowKind::Screen, placement.Bounds});
+    m_Placement = placement;
     ResizeToMonitor();
     if (!m_Hidden)
         m_Window->SetVisible(true);
@@ -33,8 +34,15 @@ void CDisplay::Create() {
 void CDisplay::SetMonitor(int monitor) {
     if (monitor == Monitor())
         return;
+    const int before = Monitor();
     m_Settings.Monitor = monitor;
-    Create();
+    try {
+        Create();
+    } catch (...) {
+        // The window stays where it was, and so does the setting that says where that is.
+        m_Settings.Monitor = before;
+        throw;
+    }
 }
 
 void CDisplay::ResizeToMonitor() {

@@ -95,6 +95,7 @@ public:
     [[nodiscard]] bool HideOnStartup() const { return m_Settings.HideOnStartup; }
     void SetHideOnStartup(bool hide) { m_Settings.HideOnStartup = hide; }
     [[nodiscard]] int Monitor() const { return m_Settings.Monitor; }
+    /// Moves the window. When none can be opened there, throws, and the window and the number stay.
     void SetMonitor(int monitor);
     [[nodiscard]] bool MonitorValid() const { return m_Placement.Valid; }
 

@@ -26,7 +26,7 @@ void CDisplay::Update(bool now) {
 }
 
 void CDisplay::EraseRows(int top, int bottom) {
-    if (m_Dirty || m_DrawFailed || m_Blank)
+    if (!m_Window || m_Dirty || m_DrawFailed || m_Blank)
         return Update(true);
     DC().Fill({0, top, Width(), bottom}, BackColor());
     m_Window->PresentRows(DC(), Mirror(), top, bottom);

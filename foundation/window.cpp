@@ -5,10 +5,10 @@
 namespace osl {
 
 void CWindow::Create(const platform::WindowOptions& options) {
-    Destroy();
-    m_Window = m_Desktop.OpenWindow(options, *this);
-    if (!m_Window)
+    std::unique_ptr<platform::Window> window = m_Desktop.OpenWindow(options, *this);
+    if (!window)
         throw assertion_error("m_hWnd");
+    m_Window = std::move(window);
 }
 
 }  // namespace osl

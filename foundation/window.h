@@ -12,7 +12,8 @@ class CWindow : protected platform::WindowListener {
 public:
     explicit CWindow(platform::Desktop& desktop) : m_Desktop(desktop) {}
 
-    /// Makes the window, hidden, in place of the one there was. Throws assertion_error "m_hWnd".
+    /// Makes the window, hidden, in place of the one there was. Throws assertion_error "m_hWnd", and keeps
+    /// the window there was, when the new one cannot be made.
     void Create(const platform::WindowOptions& options);
     void Destroy() { m_Window.reset(); }
 

@@ -115,5 +115,24 @@ TEST_F(Display, CalibrationHoldsForOneMonitorAtOneResolution) {
     EXPECT_TRUE(display.RequiresCalibration());
 }
 
+TEST_F(Display, FailedMoveKeepsTheWindowThatATimedLetterEndsOn) {
+    desktop->monitors.push_back({1920, 0, 3200, 1024});
+    SetElement(files.Default(), "ExposureTime", "50", "TT_CONTRAST");
+    Start(TT_CONTRAST);
+    Choose(L"Start Test");
+    ASSERT_FALSE(InkBounds(Picture()).Empty());
+
+    desktop->refusesWindows = true;
+    CDisplay& display = tester->Display();
+    EXPECT_THROW(display.SetMonitor(1), osl::assertion_error);
+    EXPECT_EQ(display.Monitor(), 0);
+    EXPECT_EQ(Window().bounds, desktop->monitors[0]);
+    EXPECT_TRUE(PumpUntil([&] { return InkBounds(Picture()).Empty(); })) << "the letter's time ran out";
+
+    desktop->refusesWindows = false;
+    display.SetMonitor(1);
+    EXPECT_EQ(Window().bounds, desktop->monitors[1]) << "the same number is tried again";
+}
+
 }  // namespace
 }  // namespace vft

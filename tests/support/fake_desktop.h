@@ -26,7 +26,11 @@ public:
         : listener(windowListener), bounds(options.bounds), m_List(list), m_ClassName(options.className) {
         m_List[m_ClassName] = this;
     }
-    ~FakeWindow() override { m_List.erase(m_ClassName); }
+    ~FakeWindow() override {
+        // A window of the same class may have opened in its place already.
+        if (const auto it = m_List.find(m_ClassName); it != m_List.end() && it->second == this)
+            m_List.erase(it);
+    }
 
     void SetVisible(bool show) override { visible = show; }
     void Focus() override { focused = true; }
