@@ -33,6 +33,10 @@ double QuantizeContrast(double contrast) {
     return GreyLevelToContrast(ContrastToGreyLevel(contrast));
 }
 
+double FaintestContrast() {
+    return GreyLevelToContrast(kWhiteLevel - 1);
+}
+
 Color ContrastColor(Color back, Color fore, double contrast) {
     const int level = ContrastToGreyLevel(contrast);
     if (back == platform::kWhite && fore == platform::kBlack)

@@ -13,6 +13,8 @@ int ContrastToGreyLevel(double contrast);
 double GreyLevelToContrast(int greyLevel);
 /// The nearest contrast that the grey scale can show.
 double QuantizeContrast(double contrast);
+/// The least contrast that can be seen at all: one grey step from the background.
+double FaintestContrast();
 platform::Color ContrastColor(platform::Color back, platform::Color fore, double contrast);
 
 platform::Color ColorChannelToColor(COLOR_CHANNEL channels);

@@ -57,10 +57,11 @@ bool CContrastTest::IsAtLimitOfDisplay() const {
     return darkest >= ContrastToGreyLevel(0) - 2 && ContrastToGreyLevel(LowerBound()) - darkest <= 1;
 }
 
+// A patient who sees the faintest grey is reported with it, not with a letter that equals its background.
 double CContrastTest::Finish(double estimate) {
     m_LetterShown = false;
     m_CatchTrial = false;
-    return QuantizeContrast(estimate);
+    return std::max(QuantizeContrast(estimate), FaintestContrast());
 }
 
 void CContrastTest::UpdateTerminal() {

@@ -35,6 +35,12 @@ protected:
         return GreyLevelToContrast(darkest);
     }
 
+    bool ContrastRowShows(double contrast) const {
+        Canvas row(140, 16, 8);
+        row.Copy({}, terminal->shown, {100, 44, 240, 60});
+        return ShowsText(row, FormatNumber(contrast * 100, L"%.1f"));
+    }
+
     /// Answers as a patient who sees what `sees` says, until the closing tones.
     void RunPatient(const std::function<bool()>& sees) {
         Choose(L"Start Test");
@@ -77,20 +83,21 @@ TEST_F(Threshold, ContrastTestEndsNextToThePatientsThreshold) {
         RunPatient([&] { return Contrast() >= threshold; });
         EXPECT_FALSE(LetterShows());
         // Of the values that the grey scale can show near the threshold, the "Contrast:" row has one.
-        Canvas row(140, 16, 8);
-        row.Copy({}, terminal->shown, {100, 44, 240, 60});
         bool shown = false;
         for (int grey = ContrastToGreyLevel(threshold + 0.03); grey <= ContrastToGreyLevel(threshold - 0.03);
              ++grey)
-            shown = shown || ShowsText(row, FormatNumber(GreyLevelToContrast(grey) * 100, L"%.1f"));
+            shown = shown || ContrastRowShows(GreyLevelToContrast(grey));
         EXPECT_TRUE(shown) << threshold;
     }
 }
 
 TEST_F(Threshold, ContrastTestEndsForAPatientWhoSeesTheFaintestGreys) {
-    for (const double threshold : {0.05, 0.13, 0.19, 0.22}) {
+    for (const double threshold : {0.0, 0.05, 0.13, 0.19, 0.22}) {
         Start(TT_CONTRAST);
         RunPatient([&] { return Contrast() >= threshold; });
+        if (threshold < FaintestContrast()) {
+            EXPECT_TRUE(ContrastRowShows(FaintestContrast())) << "not a letter the colour of the background";
+        }
     }
 }
 
