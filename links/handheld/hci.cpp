@@ -131,12 +131,16 @@ Decoded DecodeConnectionComplete(ByteView parameters) {
 Decoded DecodeCommandComplete(ByteView parameters) {
     const HCI_OPCODE opcode{Read16(parameters, 1)};
     const ByteView result = parameters.subspan(3);
-    const auto succeededWith = [&](std::size_t size) { return result.size() > size && result[0] == 0; };
+    if (opcode != HCI_Read_BD_ADDR && opcode != HCI_Read_Buffer_Size)
+        return COMMAND_COMPLETE{opcode};
+    if (result.empty())
+        return {};
+    // A failed command need not carry the fields of its result.
+    if (result[0] != 0)
+        return READ_FAILED{opcode};
     if (opcode == HCI_Read_BD_ADDR)
-        return succeededWith(kAddressSize) ? ADDRESS_READ{ReadField(result, 1, kAddressSize)} : Decoded();
-    if (opcode == HCI_Read_Buffer_Size)
-        return succeededWith(7) ? BUFFER_SIZE_READ{Read16(result, 1), Read16(result, 4)} : Decoded();
-    return COMMAND_COMPLETE{opcode};
+        return result.size() > kAddressSize ? ADDRESS_READ{ReadField(result, 1, kAddressSize)} : Decoded();
+    return result.size() > 7 ? BUFFER_SIZE_READ{Read16(result, 1), Read16(result, 4)} : Decoded();
 }
 
 Decoded DecodeCommandStatus(ByteView parameters) {

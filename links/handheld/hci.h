@@ -82,6 +82,11 @@ struct BUFFER_SIZE_READ {
     std::uint16_t AclPackets;
 };
 
+/// A Command_Complete of one of the two reads, with a status other than 0.
+struct READ_FAILED {
+    HCI_OPCODE Opcode;
+};
+
 /// A Command_Status other than 0.
 struct COMMAND_REFUSED {};
 
@@ -90,9 +95,9 @@ struct COMPLETED_PACKETS {
     int Count;
 };
 
-using HCI_EVENT =
-    std::variant<INQUIRY_COMPLETE, INQUIRY_RESULT, CONNECTION_COMPLETE, DISCONNECTION_COMPLETE,
-                 COMMAND_COMPLETE, ADDRESS_READ, BUFFER_SIZE_READ, COMMAND_REFUSED, COMPLETED_PACKETS>;
+using HCI_EVENT = std::variant<INQUIRY_COMPLETE, INQUIRY_RESULT, CONNECTION_COMPLETE, DISCONNECTION_COMPLETE,
+                               COMMAND_COMPLETE, ADDRESS_READ, BUFFER_SIZE_READ, READ_FAILED, COMMAND_REFUSED,
+                               COMPLETED_PACKETS>;
 
 /// Empty for an event that asks for nothing, and for one that is shorter than its fields.
 [[nodiscard]] std::optional<HCI_EVENT> DecodeHciEvent(ByteView packet);

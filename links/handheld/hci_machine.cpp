@@ -157,14 +157,23 @@ void CHciMachine::On(const BUFFER_SIZE_READ& event) {
     Advance(HCI_STATE_READ_BUFFER_SIZE);
 }
 
+// Nothing else would move the machine on. The answer to a read from before a restart is not ours.
+void CHciMachine::On(const READ_FAILED& event) {
+    if (std::ranges::find(kSteps, m_State, &STEP::State)->Command == event.Opcode)
+        Retry();
+}
+
 void CHciMachine::On(const COMMAND_REFUSED& /*event*/) {
+    // A discovery tries again too, but not over a command from before its reset.
+    if (m_Mode == CSR_MODE_CONNECT || (m_State != HCI_STATE_RESET && !m_InquiryComplete))
+        Retry();
+}
+
+void CHciMachine::Retry() {
     if (m_Mode == CSR_MODE_CONNECT)
         return Fail();
-    // A discovery tries again too, but not over a command from before its reset.
-    if (m_State != HCI_STATE_RESET && !m_InquiryComplete) {
-        Stop();
-        m_Pausing = true;
-    }
+    Stop();
+    m_Pausing = true;
 }
 
 void CHciMachine::On(const COMPLETED_PACKETS& event) {

@@ -68,6 +68,8 @@ public:
 
 private:
     void Restart();
+    /// Starts again from the reset after a pause, as after a failed page.
+    void Retry();
     void EnterState(HCI_STATE state);
     /// Moves on if `completed` is the current state: what answers a command from before a restart does not.
     void Advance(HCI_STATE completed);
@@ -80,6 +82,7 @@ private:
     void On(const COMMAND_COMPLETE& event);
     void On(const ADDRESS_READ& event);
     void On(const BUFFER_SIZE_READ& event);
+    void On(const READ_FAILED& event);
     void On(const COMMAND_REFUSED& event);
     void On(const COMPLETED_PACKETS& event);
 

@@ -12,6 +12,8 @@ using peer::operator+;
 using testing::ElementsAre;
 
 constexpr const char* kReset = "03 0C 00";
+constexpr const char* kFailedAddressRead = "0E 04 01 09 10 01";
+constexpr const char* kFailedBufferSizeRead = "0E 04 01 05 10 0C";
 
 /// Each event of a connection's course, and the command that must follow it.
 constexpr struct {
@@ -79,7 +81,9 @@ TEST_F(HciMachine, AFailurePausesAndThenResets) {
     const struct {
         std::size_t steps;
         const char* event;
-    } cases[] = {{kToInquiry, "01 01 00"},
+    } cases[] = {{1, kFailedAddressRead},
+                 {kToBufferSize, kFailedBufferSizeRead},
+                 {kToInquiry, "01 01 00"},
                  {kToInquiry, "0F 04 0C 01 01 04"},
                  {kToPage, "03 0B 04 00 00 AB 44 33 22 11 00 01 00"},
                  {std::size(kCourse), "0F 04 0C 01 37 0C"}};
@@ -105,6 +109,12 @@ TEST_F(HciMachine, DiscoveryListsEachAddressOnceAndCallsNobody) {
 
     Feed("0F 04 0C 01 01 04");
     ASSERT_TRUE(machine.IsPausing()) << "a refused inquiry is tried again";
+    machine.Start();
+    Feed(kCourse[0].event);
+    Feed(kFailedBufferSizeRead);
+    EXPECT_FALSE(machine.IsPausing()) << "the answer to a read from before the pause";
+    Feed(kFailedAddressRead);
+    ASSERT_TRUE(machine.IsPausing()) << "and so is a failed read";
     machine.Start();
     for (const auto& step : std::span(kCourse).first(3))
         Feed(step.event);
@@ -158,7 +168,9 @@ TEST(HciCodec, AnEventShorterThanItsFieldsIsIgnored) {
             EXPECT_FALSE(DecodeHciEvent(cut)) << text << " announcing " << size;
         }
     }
-    EXPECT_FALSE(DecodeHciEvent(Hex("0E 0B 01 05 10 0C 36 01 40 08 00 08 00"))) << "a failed read";
+    const auto failed = DecodeHciEvent(Hex("0E 0B 01 05 10 0C 36 01 40 08 00 08 00"));
+    ASSERT_TRUE(failed && std::holds_alternative<READ_FAILED>(*failed)) << "a failed read";
+    EXPECT_EQ(std::get<READ_FAILED>(*failed).Opcode, HCI_Read_Buffer_Size);
 }
 
 TEST(HciCodec, OnlyATruthfulFirstPacketOfOurHandleHoldsAMessage) {
