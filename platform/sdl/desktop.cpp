@@ -88,10 +88,7 @@ public:
         return gst::CreatePlayer(listener);
     }
 
-    void Beep(int frequencyHz, int durationMs) override {
-        // Looking for a sound card is slow and noisy, so one failure settles it.
-        m_HasSound = m_HasSound && sdl::PlayTone(frequencyHz, durationMs);
-    }
+    void Beep(int frequencyHz, int durationMs) override { m_Tones.Play(frequencyHz, durationMs); }
 
 private:
     bool DispatchEvent() override {
@@ -132,7 +129,7 @@ private:
     std::vector<sdl::SdlWindow*> m_Windows;
     int m_Socket = -1;
     bool m_Headless = false;
-    bool m_HasSound = true;
+    sdl::TonePlayer m_Tones;
 };
 
 }  // namespace

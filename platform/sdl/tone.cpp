@@ -62,4 +62,10 @@ bool PlayTone(int frequencyHz, int durationMs) {
     return device != 0;
 }
 
+void TonePlayer::Play(int frequencyHz, int durationMs) {
+    const Clock::time_point now = m_Now();
+    if (now >= m_NextSearch && !PlayTone(frequencyHz, durationMs))
+        m_NextSearch = now + kSearchPause;
+}
+
 }  // namespace platform::sdl

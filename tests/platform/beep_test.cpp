@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/desktop.h"
+#include "platform/sdl/tone.h"
 #include "support/scratch.h"
 
 namespace platform {
@@ -54,13 +55,19 @@ TEST_F(Beep, HasItsPitchAndLengthAndDoesNotClick) {
     }
 }
 
-TEST_F(Beep, MissingSoundCardIsNoErrorAndIsNotSoughtAgain) {
-    const auto desktop = OpenDesktop();
+TEST_F(Beep, MissingSoundCardIsNoErrorAndIsSoughtAgainAfterAPause) {
+    using namespace std::chrono_literals;
+    sdl::TonePlayer::Clock::time_point now;
+    sdl::TonePlayer player([&] { return now; });
     setenv("SDL_AUDIODRIVER", "none", 1);
-    desktop->Beep(2000, 50);
+    player.Play(2000, 50);
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    desktop->Beep(2000, 50);
-    EXPECT_FALSE(exists(m_Recording));
+    now += sdl::TonePlayer::kSearchPause - 1ms;
+    player.Play(2000, 50);
+    EXPECT_FALSE(exists(m_Recording)) << "sought again too soon";
+    now += 1ms;
+    player.Play(2000, 50);
+    EXPECT_NEAR(static_cast<double>(Recorded().size()), kSamplesPerSecond * 50 / 1000.0, 4);
 }
 
 }  // namespace
