@@ -26,11 +26,15 @@ void FillContrastList(Telepad::CListMenuItem& item) {
         item.AddValue(FormatNumber(percent, L"%.0f"), percent);
 }
 
+void AddLevel(Telepad::CListMenuItem& item, const CAcuityChart& chart, LEVEL_FORMAT format, int level) {
+    item.AddValue(FormatLevel(chart.Level(level).Size, format), level);
+}
+
 void FillLevelRange(Telepad::CListMenuItem& item, const CAcuityChart& chart, LEVEL_FORMAT format, int first,
                     int last) {
     item.ClearValues();
     for (int level = first; level <= last; ++level)
-        item.AddValue(FormatLevel(chart.Level(level).Size, format), level);
+        AddLevel(item, chart, format, level);
 }
 
 void FillLevelListUpTo(Telepad::CListMenuItem& item, const CAcuityChart& chart, LEVEL_FORMAT format,

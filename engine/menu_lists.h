@@ -65,7 +65,9 @@ public:
     [[nodiscard]] double Value() const { return SelectedId() / 100.0; }
 };
 
-// These replace the item's values by levels of the chart; an id is the level's index.
+/// Appends the level of the chart, with its index as the id.
+void AddLevel(Telepad::CListMenuItem& item, const CAcuityChart& chart, LEVEL_FORMAT format, int level);
+// These replace the item's values by levels of the chart.
 void FillLevelRange(Telepad::CListMenuItem& item, const CAcuityChart& chart, LEVEL_FORMAT format, int first,
                     int last);
 void FillLevelListUpTo(Telepad::CListMenuItem& item, const CAcuityChart& chart, LEVEL_FORMAT format,

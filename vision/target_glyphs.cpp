@@ -27,9 +27,17 @@ void CTargetTest::StepLevel(int step) {
 
 void CTargetTest::FillLevelItem(int first, int last) {
     const CAcuityChart& chart = m_Controller->DefaultAcuityChart();
+    const LEVEL_FORMAT format = m_Controller->LevelFormat();
     const int shown = NearestLevel(m_Acuity);
-    FillLevelRange(m_LevelItem, chart, m_Controller->LevelFormat(), std::min(first, shown),
-                   std::clamp(last, shown, chart.LastLevel()));
+    last = std::min(last, chart.LastLevel());
+    // The settings or the keys may have left the usual levels: then the one on show is offered too.
+    m_LevelItem.ClearValues();
+    if (shown < first)
+        AddLevel(m_LevelItem, chart, format, shown);
+    for (int level = first; level <= last; ++level)
+        AddLevel(m_LevelItem, chart, format, level);
+    if (shown > last && shown >= first)
+        AddLevel(m_LevelItem, chart, format, shown);
     m_LevelItem.SelectById(shown);
 }
 

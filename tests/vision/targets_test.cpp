@@ -55,6 +55,24 @@ TEST_F(Duochrome, AcuityChartHasEvenLinesOnTheSameColours) {
     EXPECT_TRUE(TerminalShows(L"6 / 30"));
 }
 
+TEST_F(Duochrome, LevelListsAddTheLevelOnShowToTheirOwn) {
+    const struct {
+        TEST_TYPE test;
+        const char* section;
+        std::vector<std::wstring> levels;
+    } cases[] = {
+        {TT_DUOC, "<TestType>TT_DUOC<", {L"6 / 12", L"6 / 48", L"6 / 60", L"6 / 75", L"6 / 95"}},
+        {TT_XCYL, "<TestType>TT_XCYL<", {L"6 / 12", L"6 / 48", L"6 / 60", L"6 / 75", L"6 / 95"}},
+    };
+    for (const auto& [test, section, levels] : cases) {
+        std::filesystem::remove(files.SlotFile("Current"));
+        SetElement(files.Default(), "Acuity", "0.5", section);
+        Start(test);
+        Press(KEY_OPTIONS);
+        EXPECT_EQ(MenuValues(L"Acuity Level"), levels) << section;
+    }
+}
+
 using CrossCylinder = Rig;
 
 TEST_F(CrossCylinder, TargetsHaveTheirSizeOnNonSquarePixels) {
