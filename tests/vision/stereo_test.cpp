@@ -1,5 +1,7 @@
 // Which eye sees what: the stereo tests, their composition, and the calibration screens.
 
+#include <map>
+
 #include "rig/rig.h"
 
 namespace vft {
@@ -85,6 +87,34 @@ TEST_F(Stereo, DisparityBarsPartByTheNamedAngle) {
 
     Press({KEY_ACUITY, KEY_BINOCULAR, KEY_BINOCULAR, KEY_BINOCULAR});
     EXPECT_EQ(Bar(kRightEye).top, Bar(kLeftEye).top) << "a new patient starts from zero";
+}
+
+TEST_F(Stereo, DisparityTextsAreTranslatedBeforeTheyAreFilledIn) {
+    struct Dutch : Telepad::CTranslator {
+        Dutch() { Telepad::SetTranslator(*this); }
+        ~Dutch() override { Telepad::SetTranslator(before); }
+        Dutch(const Dutch&) = delete;
+        Dutch& operator=(const Dutch&) = delete;
+
+        std::wstring_view Translate(std::wstring_view text) override {
+            static const std::map<std::wstring_view, std::wstring_view> kWords{
+                {L"%d Minutes Exotropic", L"%d minuten exotroop"},
+                {L"1 Minute Right", L"1 minuut rechts"},
+                {L"%s before Right Eye", L"%s voor het rechteroog"},
+                {L"Red", L"Rood"}};
+            const auto found = kWords.find(text);
+            return found == kWords.end() ? text : found->second;
+        }
+
+        Telepad::CTranslator& before = Telepad::GetTranslator();
+    } dutch;
+    Start(TT_BINOCULAR);
+    Press(KEY_UP, 2);
+    EXPECT_TRUE(TerminalShows(L"2 minuten exotroop"));
+    EXPECT_TRUE(TerminalShows(L"Rood voor het rechteroog"));
+    Press({KEY_RIGHT, KEY_DOWN});
+    EXPECT_TRUE(TerminalShows(L"1 minuut rechts"));
+    Stop();
 }
 
 TEST_F(Stereo, DisparityKeepsItsAngleOnNonSquarePixelsInAMirror) {
