@@ -10,8 +10,9 @@ namespace Talvern::QZ715 {
 
 /// The tester: the patient's display and the practitioner's terminal.
 ///
-/// Use it on one thread only, and run the MessageLoop on that thread. A property is a getter and a setter
-/// of the same name. Every member throws UnmanagedError when it fails, and DisposedError after Dispose.
+/// Use it on one thread only, and run the MessageLoop on that thread. All the testers of a process share
+/// the one MessageLoop, and so that one thread. A property is a getter and a setter of the same name.
+/// Every member throws UnmanagedError when it fails, and DisposedError after Dispose.
 ///
 /// The fonts and the settings files lie in the folder of the host's executable. Whenever the tester reads
 /// or writes a file of its own, it makes that folder the process's current one.
@@ -149,7 +150,8 @@ private:
     std::unique_ptr<Core> m_Controller;
 };
 
-/// Windows, keys and exposure times are handled only while the tester's thread is in Run or DispatchPending.
+/// One for the whole process. Windows, keys and exposure times are handled only while the testers' thread is
+/// in Run or DispatchPending.
 class QZ715_API MessageLoop {
 public:
     MessageLoop() = delete;
