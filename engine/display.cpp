@@ -53,7 +53,7 @@ void CDisplay::ResizeToMonitor() {
 }
 
 void CDisplay::OnSize() {
-    if (m_Nvidia.IsOn())
+    if (!m_Window || m_Nvidia.IsOn())
         return;
     const platform::Rect before = m_Placement.Bounds;
     m_Placement = FindMonitor();
