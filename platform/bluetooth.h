@@ -42,6 +42,10 @@ public:
     virtual void Inquire(int duration) = 0;
     /// Those that answered the last inquiry. Asks for the names that are still missing, which takes seconds.
     virtual std::vector<BluetoothPeer> Peers() = 0;
+    /// The devices that the system's Bluetooth service keeps for this radio, in reach or not: paired, bonded,
+    /// trusted or connected ones, with the names that it stores. Takes a few seconds at most. Throws
+    /// std::runtime_error, saying why, when the service is not running, may not be asked, or does not answer.
+    virtual std::vector<BluetoothPeer> Remembered() = 0;
 };
 
 /// Null when no radio is switched on. Throws std::system_error when the system has no socket to give.

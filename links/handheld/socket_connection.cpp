@@ -118,6 +118,7 @@ void CSocketConnection::Send(ByteView message) {
 
 std::list<CDeviceNumber> CSocketConnection::ListDevices() {
     Close();
+    m_AskService = true;
     const auto isNamed = [](const CDeviceNumber& device) { return !device.FriendlyName.empty(); };
     std::list<CDeviceNumber> devices;
     int findingPasses = 0;
@@ -135,15 +136,29 @@ std::list<CDeviceNumber> CSocketConnection::ListDevices() {
 
 bool CSocketConnection::FindDevices(int timeoutMultiplier, bool issueInquiry,
                                     std::list<CDeviceNumber>& devices) {
-    std::vector<platform::BluetoothPeer> peers;
+    std::vector<platform::BluetoothPeer> remembered;
+    // Once in a search: the reason would not change, and a stuck service would cost its time again.
+    if (m_AskService)
+        m_AskService = platform::RunReporting("listing the handhelds that the system remembers",
+                                              [&] { remembered = m_Radio->Remembered(); });
+    std::vector<platform::BluetoothPeer> inReach;
     platform::RunReporting("searching for handhelds", [&] {
         if (issueInquiry)
             m_Radio->Inquire(timeoutMultiplier);
-        peers = m_Radio->Peers();
+        inReach = m_Radio->Peers();
     });
-    for (const auto& [address, name] : peers)
-        devices.push_back({SocketDeviceNumber(address), name});
-    return !peers.empty();
+    const auto numbered = [](const std::vector<platform::BluetoothPeer>& peers) {
+        std::list<CDeviceNumber> numbers;
+        for (const auto& [address, name] : peers)
+            numbers.push_back({SocketDeviceNumber(address), name});
+        return numbers;
+    };
+    // A remembered device keeps the name that the system stores.
+    std::list<CDeviceNumber> found = numbered(remembered);
+    MergeDeviceNames(found, numbered(inReach));
+    const bool any = !found.empty();
+    devices.splice(devices.end(), found);
+    return any;
 }
 
 void CSocketConnection::MergeDeviceNames(std::list<CDeviceNumber>& devices, std::list<CDeviceNumber> found) {

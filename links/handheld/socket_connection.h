@@ -39,13 +39,16 @@ private:
     void OnBytes(ByteView bytes);
     void Disconnect();
     std::shared_ptr<SOCKET> CurrentSocket();
-    /// Appends to `devices`, and says whether there were any. The multiplier counts 1.28 seconds.
+    /// Appends the devices that the system remembers, and those in reach, and says whether there were any. The
+    /// multiplier counts 1.28 seconds.
     bool FindDevices(int timeoutMultiplier, bool issueInquiry, std::list<CDeviceNumber>& devices);
 
     CConnectionSink* m_Sink = nullptr;
     std::unique_ptr<platform::BluetoothRadio> m_Radio;
     platform::BluetoothAddress m_Address = 0;
     CPacketReader m_Reader;
+    /// Cleared when the system's record of devices could not be read, until the next search.
+    bool m_AskService = true;
 
     /// Held for a whole frame.
     std::mutex m_SendLock;

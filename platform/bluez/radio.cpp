@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "platform/bluetooth.h"
+#include "platform/bluez/address.h"
+#include "platform/bluez/remembered.h"
 #include "platform/bluez/service_search.h"
 #include "platform/bluez/socket.h"
 #include "platform/descriptor.h"
@@ -18,28 +20,19 @@
 namespace platform {
 namespace {
 
+using bluez::FromBlueZ;
+using bluez::ToBlueZ;
+
 constexpr int kMaxInquiryAnswers = 255;
 constexpr int kNameTimeoutMs = 8000;
 /// For all peers together: a waiting room full of devices that give no name must not hold the host for
 /// minutes.
 constexpr std::chrono::seconds kNamingTime{12};
+/// The system's Bluetooth service answers at once, unless it is stuck.
+constexpr std::chrono::seconds kServiceTime{3};
 
 [[noreturn]] void Fail(const char* action, int error = errno) {
     throw std::system_error(error, std::generic_category(), action);
-}
-
-bdaddr_t ToBlueZ(BluetoothAddress address) {
-    bdaddr_t result{};
-    for (std::size_t i = 0; i < sizeof result.b; ++i)
-        result.b[i] = static_cast<std::uint8_t>(address >> 8 * i);
-    return result;
-}
-
-BluetoothAddress FromBlueZ(const bdaddr_t& address) {
-    BluetoothAddress result = 0;
-    for (std::size_t i = 0; i < sizeof address.b; ++i)
-        result |= BluetoothAddress{address.b[i]} << 8 * i;
-    return result;
 }
 
 struct LocalRadio {
@@ -143,6 +136,10 @@ public:
                 peer.name = AskName(hciSocket.Get(), peer.address);
         }
         return m_Peers;
+    }
+
+    std::vector<BluetoothPeer> Remembered() override {
+        return bluez::RememberedDevices(RequireRadio().address, kServiceTime);
     }
 
 private:

@@ -82,6 +82,15 @@ public:
             return peers;
         });
     }
+
+    std::vector<platform::BluetoothPeer> Remembered() override {
+        return fake->With([](World& world) {
+            ++world.serviceQueries;
+            if (!world.serviceFault.empty())
+                throw std::runtime_error(world.serviceFault);
+            return world.remembered;
+        });
+    }
 };
 
 void OnCommand(World& world, ByteView command) {

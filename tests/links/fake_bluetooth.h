@@ -29,11 +29,15 @@ struct World {
     bool holdsConnectionEvent = false;
     /// What the radio finds, pass by pass.
     std::deque<std::vector<platform::BluetoothPeer>> searchResults;
+    /// What the system's Bluetooth service keeps, in reach or not; unless it fails for this reason.
+    std::vector<platform::BluetoothPeer> remembered;
+    std::string serviceFault;
 
     bool connected = false;
     /// Calls by the radio, and inquiries by the adapter.
     int attempts = 0;
     int inquiries = 0;
+    int serviceQueries = 0;
     /// Writes that met the congestion.
     int heldWrites = 0;
     int openings = 0;

@@ -308,6 +308,37 @@ TEST_P(OverSocket, ListingAsksAgainForNamesAndKeepsThemWhole) {
     EXPECT_THAT(list({}), ElementsAre()) << "a search that fails finds nothing";
 }
 
+TEST_P(OverSocket, ListingAddsTheRememberedHandheldsAndGetsByWithoutTheService) {
+    using Found = ubt::CDeviceNumber;
+    device.Open();
+    bluetooth.With([](World& world) {
+        world.remembered = {{kHandheldAddress, "Room 2"}, {5, ""}};
+        world.searchResults = {{{6, "New"}, {kHandheldAddress, "Keypad"}}, {{5, "Old"}}};
+    });
+    const auto found = device.ListDevices();
+    EXPECT_THAT(found, ElementsAre(Found{"0011223344AB", "Room 2"}, Found{"000000000005", "Old"},
+                                   Found{"000000000006", "New"}));
+    device.SetDeviceNumber(found.front().Number);
+    device.Open();
+    Greet();
+
+    bluetooth.With([](World& world) {
+        world.serviceFault = "no bus";
+        world.serviceQueries = 0;
+        world.searchResults = {{{6, ""}}};
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_THAT(device.ListDevices(), ElementsAre(Found{"000000000006", ""}));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(said, testing::HasSubstr("no bus"));
+    EXPECT_EQ(said.find("no bus"), said.rfind("no bus")) << said;
+    EXPECT_EQ(bluetooth.With(&World::serviceQueries), 1);
+
+    bluetooth.With([](World& world) { world.serviceFault.clear(); });
+    EXPECT_THAT(device.ListDevices(), ElementsAre(Found{"0011223344AB", "Room 2"}, Found{"000000000005", ""}))
+        << "the next search asks again";
+}
+
 class OverAdapter : public Handheld {};
 INSTANTIATE_TEST_SUITE_P(, OverAdapter, testing::Values(Link::Csr));
 
