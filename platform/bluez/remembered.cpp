@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kService = "org.bluez";
 constexpr const char* kAdapter = "org.bluez.Adapter1";
 constexpr const char* kDevice = "org.bluez.Device1";
+constexpr std::string_view kBus = "the system bus";
 
 using Variant = Owned<GVariant, g_variant_unref>;
 using Error = Owned<GError, g_error_free>;
@@ -69,11 +70,11 @@ private:
     Owned<GSource, g_source_unref> m_Deadline;
 };
 
-[[noreturn]] void Fail(const Error& error, std::chrono::milliseconds limit) {
+[[noreturn]] void Fail(std::string_view peer, const Error& error, std::chrono::milliseconds limit) {
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
-        throw std::runtime_error("the Bluetooth service did not answer within " + std::to_string(limit.count()) +
+        throw std::runtime_error(std::string(peer) + " did not answer within " + std::to_string(limit.count()) +
                                  " ms");
-    throw std::runtime_error(error->message);
+    throw std::runtime_error(std::string(peer) + ": " + error->message);
 }
 
 /// All that bluetoothd publishes: a{oa{sa{sv}}}, objects with their interfaces and properties.
@@ -82,7 +83,7 @@ Variant ManagedObjects(std::chrono::milliseconds limit) {
     GError* failure = nullptr;
     Owned<gchar, g_free> address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, &failure));
     if (!address)
-        Fail(Error(failure), limit);
+        Fail(kBus, Error(failure), limit);
 
     const auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
@@ -92,7 +93,7 @@ Variant ManagedObjects(std::chrono::milliseconds limit) {
     const Owned<GDBusConnection, g_object_unref> bus(
         g_dbus_connection_new_for_address_finish(connecting.get(), &failure));
     if (!bus)
-        Fail(Error(failure), limit);
+        Fail(kBus, Error(failure), limit);
 
     const Result asking = exchange.Finish([&](GAsyncReadyCallback done, gpointer slot) {
         g_dbus_connection_call(bus.get(), kService, "/", "org.freedesktop.DBus.ObjectManager",
@@ -101,7 +102,7 @@ Variant ManagedObjects(std::chrono::milliseconds limit) {
     });
     Variant reply(g_dbus_connection_call_finish(bus.get(), asking.get(), &failure));
     if (!reply)
-        Fail(Error(failure), limit);
+        Fail("the Bluetooth service", Error(failure), limit);
     return Variant(g_variant_get_child_value(reply.get(), 0));
 }
 
