@@ -64,7 +64,7 @@ void Declare(CLI::App& app, Options& options) {
         ->check(CLI::IsMember(kTerminals));
     app.add_option("--port", options.port, "TCP port for the phone")->check(CLI::Range(1, 65534));
     app.add_option("--device-number", options.deviceNumber, "The handheld to connect to");
-    app.add_flag("--list-devices", options.listDevices, "List the handhelds within reach, and exit");
+    app.add_flag("--list-devices", options.listDevices, "List the handhelds in reach and those paired, and exit");
     app.add_option("--monitor", options.monitor, "The patient's monitor; 0 is the primary one");
     app.add_option("--distance", options.distanceMetres, "Viewing distance in metres")->check(positive);
     app.add_option("--square", options.squareMillimetres,
@@ -111,7 +111,7 @@ void ListDevices(VisualFunctionTester& tester) {
     for (const DeviceNumber& device : devices)
         std::cout << device.MACAddress() << '\t' << device.FriendlyName() << '\n';
     if (devices.empty())
-        std::cerr << "No handheld is within reach.\n";
+        std::cerr << "No handheld was found.\n";
 }
 
 void Run(VisualFunctionTester& tester) {

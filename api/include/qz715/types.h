@@ -68,7 +68,7 @@ struct FixationChart : Chart {
     bool AutoDisplay = false;
 };
 
-/// A handheld within reach.
+/// A handheld that a search found: in reach, or known to the system.
 class DeviceNumber {
 public:
     /// The name to show; empty when the link cannot learn it.

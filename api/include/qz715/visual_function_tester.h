@@ -141,8 +141,9 @@ public:
     void CloseDevice();
     /// Always true.
     [[nodiscard]] bool IsValidDevice() const;
-    /// Searches for handhelds, which takes ten seconds or more and ends the connection until the next
-    /// OpenDevice. Empty unless the terminal is the handheld and it is open.
+    /// Searches for handhelds in reach and, over RFCOMM, adds those that the system has paired, trusted or
+    /// connected. Takes ten seconds or more, and ends the connection until the next OpenDevice. Empty unless
+    /// the terminal is the handheld and it is open.
     std::vector<QZ715::DeviceNumber> GetDeviceNumbers();
 
 private:
