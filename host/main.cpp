@@ -64,7 +64,8 @@ void Declare(CLI::App& app, Options& options) {
         ->check(CLI::IsMember(kTerminals));
     app.add_option("--port", options.port, "TCP port for the phone")->check(CLI::Range(1, 65534));
     app.add_option("--device-number", options.deviceNumber, "The handheld to connect to");
-    app.add_flag("--list-devices", options.listDevices, "List the handhelds in reach and those paired, and exit");
+    app.add_flag("--list-devices", options.listDevices,
+                 "List the handhelds in reach and those paired, and exit");
     app.add_option("--monitor", options.monitor, "The patient's monitor; 0 is the primary one");
     app.add_option("--distance", options.distanceMetres, "Viewing distance in metres")->check(positive);
     app.add_option("--square", options.squareMillimetres,

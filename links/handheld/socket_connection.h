@@ -39,8 +39,8 @@ private:
     void OnBytes(ByteView bytes);
     void Disconnect();
     std::shared_ptr<SOCKET> CurrentSocket();
-    /// Appends the devices that the system remembers, and those in reach, and says whether there were any. The
-    /// multiplier counts 1.28 seconds.
+    /// Appends the devices that the system remembers, and those in reach, and says whether there were any.
+    /// The multiplier counts 1.28 seconds.
     bool FindDevices(int timeoutMultiplier, bool issueInquiry, std::list<CDeviceNumber>& devices);
 
     CConnectionSink* m_Sink = nullptr;

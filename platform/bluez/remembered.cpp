@@ -72,8 +72,8 @@ private:
 
 [[noreturn]] void Fail(std::string_view peer, const Error& error, std::chrono::milliseconds limit) {
     if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED))
-        throw std::runtime_error(std::string(peer) + " did not answer within " + std::to_string(limit.count()) +
-                                 " ms");
+        throw std::runtime_error(std::string(peer) + " did not answer within " +
+                                 std::to_string(limit.count()) + " ms");
     throw std::runtime_error(std::string(peer) + ": " + error->message);
 }
 
@@ -166,8 +166,7 @@ std::vector<BluetoothPeer> RememberedDevices(const bdaddr_t& radio, std::chrono:
         // A random address belongs to a low-energy device, which has no RFCOMM.
         const char* owner = nullptr;
         const bool mine = g_variant_lookup(properties, "Adapter", "&o", &owner) && owner == *adapter;
-        if (address && known && mine &&
-            Text(properties, "AddressType") != "random")
+        if (address && known && mine && Text(properties, "AddressType") != "random")
             devices.push_back({*address, StoredName(properties)});
     });
     return devices;

@@ -99,8 +99,8 @@ TEST(Radio, TheHandheldIsFoundDrivesTheTesterAndComesBack) {
     const std::string name(record.substr(record.find('\t') + 1));
 
     const std::vector<DeviceNumber> found = tester.GetDeviceNumbers();
-    const auto nearby =
-        std::ranges::find_if(found, [&](const DeviceNumber& device) { return device.MACAddress() != number; });
+    const auto nearby = std::ranges::find_if(
+        found, [&](const DeviceNumber& device) { return device.MACAddress() != number; });
     ASSERT_NE(nearby, found.end());
     EXPECT_THAT(nearby->MACAddress(),
                 testing::MatchesRegex(rfcomm ? "00AA01010001" : "([0-9A-F]{4} ){2}00AA [0-9A-F]{4}"));
@@ -115,7 +115,8 @@ TEST(Radio, TheHandheldIsFoundDrivesTheTesterAndComesBack) {
         RadioCommands commands;
         tester.DeviceNumber(other.MACAddress());
         tester.OpenDevice();
-        EXPECT_TRUE(RunUntil([&] { return commands.Called(number); })) << "the remembered handheld is not called";
+        EXPECT_TRUE(RunUntil([&] { return commands.Called(number); }))
+            << "the remembered handheld is not called";
 
         // Without the service, the search still finds the handheld in reach, and says why it lists no more.
         setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
