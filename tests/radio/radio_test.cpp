@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <cstdlib>
+#include <string>
 
 #include "platform/descriptor.h"
 #include "qz715/visual_function_tester.h"
