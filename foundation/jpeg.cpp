@@ -1,16 +1,84 @@
 #include "foundation/jpeg.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <istream>
+#include <span>
 #include <utility>
 
 #include "foundation/jpeg_streams.h"
 #include "foundation/picture_source.h"
+#include "platform/canvas.h"
 
 namespace osl {
 namespace {
 
 /// Encoders write about ten. Each costs a pass over the whole picture, and a file only a dozen bytes.
 constexpr int kMaxScans = 100;
+
+/// Any picture up to this many pixels loads, however little data it has: a uniform one with arithmetic
+/// coding takes a few hundred bytes.
+constexpr std::int64_t kLargestScreenPixels = std::int64_t{7680} * 4320;
+/// What no picture may make the decoder take. A colour picture of 7680 x 4320 pixels, of several scans and
+/// with no component subsampled, needs 299 MB: 100 MB of pixels and 199 MB of coefficients.
+constexpr std::int64_t kMaxDecoderBytes = std::int64_t{320} << 20;
+/// Beside the coefficients the decoder takes its tables and the rows that it works on: measured, up to two
+/// rows of the largest blocks of every component, and 24 KB. These leave room to spare.
+constexpr std::int64_t kWorkingRowsOfBlocks = 8;
+constexpr std::int64_t kWorkingBytes = std::int64_t{64} << 10;
+
+std::int64_t DivideRoundingUp(std::int64_t dividend, std::int64_t divisor) {
+    return (dividend + divisor - 1) / divisor;
+}
+
+/// What a frame header asks of the decoder. Each component's blocks follow from its sampling factors, and
+/// come in whole units of them.
+struct FRAME {
+    explicit FRAME(jpeg_decompress_struct& codec) {
+        const std::span components(codec.comp_info, codec.num_components);
+        const int mostAcross =
+            std::ranges::max(components, {}, &jpeg_component_info::h_samp_factor).h_samp_factor;
+        const int mostDown =
+            std::ranges::max(components, {}, &jpeg_component_info::v_samp_factor).v_samp_factor;
+        const auto blocks = [](std::int64_t pixels, int factor, int most) {
+            return DivideRoundingUp(DivideRoundingUp(pixels * factor, std::int64_t{DCTSIZE} * most), factor) *
+                   factor;
+        };
+        for (const jpeg_component_info& component : components) {
+            const std::int64_t across = blocks(codec.image_width, component.h_samp_factor, mostAcross);
+            // A picture of several scans keeps the coefficients of all of it.
+            if (jpeg_has_multiple_scans(&codec))
+                CoefficientBytes += across * blocks(codec.image_height, component.v_samp_factor, mostDown) *
+                                    static_cast<std::int64_t>(sizeof(JBLOCK));
+            RowBytes += across * mostDown * DCTSIZE2;
+        }
+        PixelBytes = platform::Canvas::StrideFor(codec.output_width, 8 * codec.out_color_components) *
+                     std::int64_t{codec.output_height};
+    }
+
+    std::int64_t CoefficientBytes = 0;
+    /// One row of the largest blocks of every component, as samples.
+    std::int64_t RowBytes = 0;
+    /// The bitmap that it is decoded into.
+    std::int64_t PixelBytes = 0;
+};
+
+/// Before the decoder takes any memory. It may then take what the header asks for, and no more.
+bool Afford(jpeg_decompress_struct& codec, CPictureSource& source) {
+    const std::int64_t width = codec.image_width;
+    const std::int64_t height = codec.image_height;
+    if (!IsLoadableSize(width, height))
+        return false;
+    jpeg_calc_output_dimensions(&codec);
+    const FRAME frame(codec);
+    if (frame.PixelBytes + frame.CoefficientBytes > kMaxDecoderBytes)
+        return false;
+    if (width * height > kLargestScreenPixels && !source.Justifies(width, height))
+        return false;
+    codec.mem->max_memory_to_use =
+        static_cast<long>(frame.CoefficientBytes + kWorkingRowsOfBlocks * frame.RowBytes + kWorkingBytes);
+    return true;
+}
 
 /// A compressor or decompressor that reports errors by exception, and is destroyed on every path.
 template <typename Struct>
@@ -48,8 +116,7 @@ CBitmap Decode(CPictureSource& source) {
         codec.out_color_space = JCS_EXT_BGR;
     else if (codec.out_color_space != JCS_GRAYSCALE)
         throw jpeg_error();
-    // Before the start, which allocates all coefficients of a progressive picture, at two bytes a sample.
-    if (!source.Justifies(codec.image_width, codec.image_height, jpeg_has_multiple_scans(&codec) ? 3 : 1))
+    if (!Afford(codec, source))
         throw jpeg_error();
     jpeg_start_decompress(&codec);
 

@@ -16,10 +16,10 @@ bool IsLoadableSize(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= kMaxPixels / height;
 }
 
-bool CPictureSource::Justifies(std::int64_t width, std::int64_t height, int copies) {
+bool CPictureSource::Justifies(std::int64_t width, std::int64_t height) {
     if (!IsLoadableSize(width, height))
         return false;
-    const std::int64_t pixels = width * height * copies;
+    const std::int64_t pixels = width * height;
     if (pixels <= kUnquestionedPixels)
         return true;
     const std::int64_t needed = pixels / kMaxPixelsPerByte;

@@ -19,8 +19,7 @@ public:
     explicit CPictureSource(std::istream& stream) : m_Stream(stream) {}
 
     /// True for any picture up to the size of a 4K screen; a larger one needs data in proportion.
-    /// `copies` is how many times the picture's own memory the decoder needs.
-    bool Justifies(std::int64_t width, std::int64_t height, int copies = 1);
+    bool Justifies(std::int64_t width, std::int64_t height);
 
 protected:
     int_type underflow() override;

@@ -10,6 +10,7 @@
 
 #include "foundation/bitmap.h"
 #include "foundation/jpeg.h"
+#include "foundation/jpeg_streams.h"
 #include "foundation/png.h"
 #include "support/pictures.h"
 #include "support/scratch.h"
@@ -338,10 +339,83 @@ TEST(Jpeg, AStreamCutInItsImageDataLoads) {
     EXPECT_NEAR(platform::Red(bitmap.DC().Pixel({4, 4})), platform::Red(Greys(4, 4)), kJpegLoss);
 }
 
+struct PLAIN {
+    int width;
+    int height;
+    bool colour;
+    /// The brightness's sampling factors; the colours' are 1.
+    int across = 1;
+    int down = 1;
+    bool progressive = true;
+    bool arithmetic = false;
+};
+
+/// A uniform grey, which costs the least data, from libjpeg's own encoder as another program would use it.
+std::string PlainJpeg(const PLAIN& plain) {
+    jpeg_error_mgr errors{};
+    jpeg_compress_struct codec{};
+    codec.err = jpeg_std_error(&errors);
+    errors.error_exit = JpegErrorExit;
+    jpeg_create_compress(&codec);
+    std::ostringstream stream;
+    JpegOStreamDest(codec, stream);
+    codec.image_width = plain.width;
+    codec.image_height = plain.height;
+    codec.input_components = plain.colour ? 3 : 1;
+    codec.in_color_space = plain.colour ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&codec);
+    codec.comp_info[0].h_samp_factor = plain.across;
+    codec.comp_info[0].v_samp_factor = plain.down;
+    if (plain.progressive)
+        jpeg_simple_progression(&codec);
+    codec.arith_code = plain.arithmetic ? TRUE : FALSE;
+    jpeg_start_compress(&codec, TRUE);
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(plain.width) * codec.input_components, 0x80);
+    for (int y = 0; y < plain.height; ++y) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&codec, rows, 1);
+    }
+    jpeg_finish_compress(&codec);
+    jpeg_destroy_compress(&codec);
+    return stream.str();
+}
+
+TEST(Jpeg, PlainPicturesOfEveryScreenLoad) {
+    const PLAIN cases[] = {
+        {3840, 2160, false},
+        {2560, 1440, false},
+        {3840, 2160, true, 2, 2},
+        // The most that a screen can ask for.
+        {7680, 4320, true},
+        {7680, 4320, false, 1, 1, false, true},
+        {3840, 2160, true, 2, 2, true, true},
+        // The rows that the decoder works on are as wide as the picture and as high as its largest blocks.
+        {65000, 17, true, 2, 2},
+        {4001, 75, true, 4, 2},
+        {75, 4001, true, 1, 4, false},
+        {1, 1, true, 2, 1},
+    };
+    for (const PLAIN& plain : cases) {
+        const std::string bytes = PlainJpeg(plain);
+        const std::string name = std::to_string(plain.width) + " x " + std::to_string(plain.height) + ", " +
+                                 std::to_string(bytes.size());
+        try {
+            const CBitmap bitmap = Load("jpg", bytes);
+            EXPECT_EQ(bitmap.BitsPerPixel(), plain.colour ? 24 : 8) << name;
+            for (const platform::Point corner : {platform::Point{0, 0}, {plain.width - 1, plain.height - 1}})
+                EXPECT_NEAR(platform::Green(bitmap.DC().Pixel(corner)), 0x80, 1) << name;
+        } catch (const jpeg_error&) {
+            ADD_FAILURE() << name << " is refused";
+        }
+    }
+}
+
 TEST(Jpeg, RefusesWhatItCannotShowTrulyOrCheaply) {
     const std::string baseline = Sample("grey.jpg");
     const std::string progressive = Sample("progressive.jpg");
-    const std::string hugeSize = "\x1F\x40\x1F\x40";  // 8000 x 8000
+    const std::string hugeSize = "\x1F\x40\x1F\x40";   // 8000 x 8000
+    const std::string largeSize = "\x1E\x78\x1E\x78";  // 7800 x 7800
+    const std::string padding(std::size_t{7800} * 7800 / 500, '\0');
     const std::size_t lastScan = progressive.rfind("\xFF\xDA");
     std::string endlessScans = progressive;
     for (int i = 0; i < 200; ++i)
@@ -353,13 +427,17 @@ TEST(Jpeg, RefusesWhatItCannotShowTrulyOrCheaply) {
         {"CMYK", Sample("cmyk.jpg")},
         {"huge baseline", Patched(baseline, baseline.find("\xFF\xC0") + 5, hugeSize)},
         {"huge progressive", Patched(progressive, progressive.find("\xFF\xC2") + 5, hugeSize)},
-        {"4K progressive", Patched(progressive, progressive.find("\xFF\xC2") + 5, "\x08\x70\x0F\x01")},
+        // With data enough for its size, but beyond what the decoder may take.
+        {"huge progressive with data",
+         Patched(progressive, progressive.find("\xFF\xC2") + 5, largeSize) + padding},
         {"endless scans", endlessScans},
     };
     for (const auto& [fault, bytes] : cases)
         EXPECT_THROW(Load("jpg", bytes), jpeg_error) << fault;
     for (const int depth : {1, 32})
         EXPECT_THAT([&] { Save("jpg", Paint(Mono, depth)); }, ThrowsMessage<jpeg_error>(StrEq("jpeg_error")));
+    const CBitmap large = Load("jpg", Patched(baseline, baseline.find("\xFF\xC0") + 5, largeSize) + padding);
+    EXPECT_EQ(large.Width(), 7800);
 }
 
 }  // namespace
