@@ -7,6 +7,7 @@
 
 #include "engine/display.h"
 #include "engine/global_options.h"
+#include "engine/named_choice.h"
 #include "engine/test.h"
 #include "terminal/remote_device.h"
 #include "terminal/terminal.h"
@@ -142,9 +143,7 @@ private:
     std::string m_DeviceNumber;
     std::string m_DeviceName;
     std::string m_BluetoothFriendlyName;
-    /// As it was read: a chart that is missing today may be back tomorrow.
-    std::wstring m_DefaultAcuityChartName;
-    const CAcuityChart* m_DefaultAcuityChart = nullptr;
+    CChartChoice m_DefaultAcuityChart;
 
     GLOBAL_OPTIONS m_Options;
     /// Where the binocular and the duochrome key lead from any other test.

@@ -92,9 +92,7 @@ void CController::LoadCommonSettings() {
     reader.ReadElement("DeviceName", m_DeviceName);
     if (version >= 3)
         reader.ReadElement("BluetoothFriendlyName", m_BluetoothFriendlyName);
-    reader.ReadElement("DefaultAcuityChart", m_DefaultAcuityChartName);
-    const CAcuityChart* chart = FindAcuityChart(m_DefaultAcuityChartName);
-    m_DefaultAcuityChart = chart ? chart : FirstAcuityChart();
+    m_DefaultAcuityChart.Read(reader, "DefaultAcuityChart", !kOptional);
     m_Display.ReadSettings(reader);
 
     for (std::unique_ptr<CTest>& test : m_Components.CreateTests(*this)) {
@@ -114,7 +112,7 @@ void CController::SaveCommonSettings() const {
         writer.WriteElement("DeviceNumber", m_DeviceNumber);
         writer.WriteElement("DeviceName", m_DeviceName);
         writer.WriteElement("BluetoothFriendlyName", m_BluetoothFriendlyName);
-        writer.WriteElement("DefaultAcuityChart", m_DefaultAcuityChartName);
+        m_DefaultAcuityChart.Write(writer, "DefaultAcuityChart");
         m_Display.WriteSettings(writer);
         WriteTestSections(writer, &CTest::WriteCommonSettings);
     });

@@ -151,8 +151,8 @@ void CAcuityTest::ApplyMenuItem(const Telepad::CMenuItem& /*item*/) {
 }
 
 void CAcuityTest::WriteSettings(osl::CXmlOStream& writer) const {
-    writer.WriteElement("Chart", m_Chart->Name);
-    writer.WriteElement("Optotype", m_Optotype->Name);
+    m_Chart.Write(writer, "Chart");
+    m_Optotype.Write(writer, "Optotype");
     WriteValueElement(writer, "Mode", m_Mode);
     writer.WriteElement("Acuity", m_Acuity);
     writer.WriteElement("Contrast", m_Contrast);
@@ -161,16 +161,16 @@ void CAcuityTest::WriteSettings(osl::CXmlOStream& writer) const {
 }
 
 void CAcuityTest::ReadSettings(osl::CXmlIStream& reader, int /*version*/) {
-    std::wstring chartName;
-    reader.ReadElement("Chart", chartName, kOptional);
-    const CAcuityChart* chart = FindAcuityChart(chartName);
-    const COptotype* optotype = ReadOptotype(reader);
+    CChartChoice chart;
+    chart.Read(reader, "Chart");
+    COptotypeChoice optotype;
+    optotype.Read(reader, "Optotype");
     ReadChoice(reader, "Mode", m_Mode);
     ReadAcuity(reader, m_Acuity);
     reader.ReadElement("Contrast", m_Contrast, kOptional);
     ReadChoice(reader, "IBars", m_IBars);
     ReadChoice(reader, "Random", m_Random);
-    m_Chart = chart ? chart : FirstAcuityChart();
+    m_Chart = chart;
     m_Optotype = optotype;
 }
 

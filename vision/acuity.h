@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/named_choice.h"
 #include "vision/test_with_options.h"
 
 namespace vft {
@@ -104,8 +105,8 @@ private:
     void PreviousMode();
     void SelectMode(int mode);
 
-    const CAcuityChart* m_Chart = FirstAcuityChart();
-    const COptotype* m_Optotype = FirstOptotype();
+    CChartChoice m_Chart{FirstAcuityChart()};
+    COptotypeChoice m_Optotype{FirstOptotype()};
     ACUITY_MODE m_Mode;
     const bool m_FixedMode;
     /// As asked for; m_Level is the nearest level that fits the screen.

@@ -86,14 +86,14 @@ void CContrastTest::ApplyMenuItem(const Telepad::CMenuItem& item) {
 }
 
 void CContrastTest::WriteSettings(osl::CXmlOStream& writer) const {
-    writer.WriteElement("Optotype", m_Optotype->Name);
+    m_Optotype.Write(writer, "Optotype");
     writer.WriteElement("Acuity", m_Acuity);
     writer.WriteElement("ExposureTime", m_ExposureTime);
     WriteValueElement(writer, "IBars", m_IBars);
 }
 
 void CContrastTest::ReadSettings(osl::CXmlIStream& reader, int /*version*/) {
-    m_Optotype = ReadOptotype(reader);
+    m_Optotype.Read(reader, "Optotype");
     ReadAcuity(reader, m_Acuity);
     ReadExposureTime(reader);
     ReadChoice(reader, "IBars", m_IBars);

@@ -44,7 +44,7 @@ void CStaircaseTest::ApplyMenuItem(const Telepad::CMenuItem& item) {
 }
 
 void CStaircaseTest::WriteSettings(osl::CXmlOStream& writer) const {
-    writer.WriteElement("Optotype", m_Optotype->Name);
+    m_Optotype.Write(writer, "Optotype");
     writer.WriteElement("Contrast", m_Contrast);
     WriteValueElement(writer, "IBars", m_IBars);
     writer.WriteElement("ExposureTime", m_ExposureTime);
@@ -52,7 +52,7 @@ void CStaircaseTest::WriteSettings(osl::CXmlOStream& writer) const {
 }
 
 void CStaircaseTest::ReadSettings(osl::CXmlIStream& reader, int version) {
-    m_Optotype = ReadOptotype(reader);
+    m_Optotype.Read(reader, "Optotype");
     reader.ReadElement("Contrast", m_Contrast, kOptional);
     ReadChoice(reader, "IBars", m_IBars);
     if (version > 2) {

@@ -10,11 +10,4 @@ void ReadAcuity(osl::CXmlIStream& reader, double& decimalAcuity) {
         decimalAcuity = read;
 }
 
-const COptotype* ReadOptotype(osl::CXmlIStream& reader) {
-    std::wstring name;
-    reader.ReadElement("Optotype", name, kOptional);
-    const COptotype* found = FindOptotype(name);
-    return found ? found : FirstOptotype();
-}
-
 }  // namespace vft

@@ -4,7 +4,6 @@
 // counts as absent: the test keeps the value it has.
 
 #include "engine/named_enum.h"
-#include "engine/optotype.h"
 
 namespace vft {
 
@@ -17,8 +16,5 @@ void ReadChoice(osl::CXmlIStream& reader, std::string_view name, Enum& value) {
 
 /// The "Acuity" element.
 void ReadAcuity(osl::CXmlIStream& reader, double& decimalAcuity);
-
-/// The "Optotype" element; the first set when it is absent or names an unknown one.
-const COptotype* ReadOptotype(osl::CXmlIStream& reader);
 
 }  // namespace vft

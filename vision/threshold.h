@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/named_choice.h"
 #include "numerics/posterior.h"
 #include "vision/host_timer.h"
 #include "vision/test_with_options.h"
@@ -52,7 +53,7 @@ protected:
     /// Of the letter on show; when the test has finished, its result.
     double m_Stimulus;
     bool m_LetterShown = false;
-    const COptotype* m_Optotype = FirstOptotype();
+    COptotypeChoice m_Optotype{FirstOptotype()};
     /// Milliseconds.
     int m_ExposureTime = 500;
     bool m_IBars = false;

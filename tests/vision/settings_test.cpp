@@ -1,5 +1,6 @@
 // The tests' sections of the user settings.
 
+#include "platform/unicode.h"
 #include "rig/rig.h"
 
 namespace vft {
@@ -69,6 +70,44 @@ TEST_F(TestSettings, EveryOptionIsStoredByNameAndBackAfterARestart) {
         EXPECT_EQ(GetElement(files.SlotFile("Current"), option.element, section), option.stored);
         OpenOptions(option.test);
         EXPECT_EQ(ValueOf(option.label), option.value);
+    }
+}
+
+TEST_F(TestSettings, ChartOrOptotypeThatIsNotDefinedIsShownAsTheFirstAndSavedAsItWas) {
+    const struct {
+        TEST_TYPE test;
+        const char* element;
+        const wchar_t* label;
+        const wchar_t* first;
+        const wchar_t* chosen;
+    } cases[] = {
+        {TT_ACUITY, "Chart", L"Chart Type", L"LogMAR", L"Snellen"},
+        {TT_ACUITY, "Optotype", L"Optotype", L"Sloan", L"Tumbling E"},
+        {TT_STAIRCASE, "Optotype", L"Optotype", L"Sloan", L"Landolt C"},
+        {TT_CONTRAST, "Optotype", L"Optotype", L"Sloan", L"Tumbling E"},
+    };
+    const auto section = [](TEST_TYPE test) {
+        return "<TestType>" + std::string(FindMember(test)->StoredName) + "<";
+    };
+    const auto stored = [&](TEST_TYPE test, const char* element) {
+        tester->SaveUserSettings("Current", false);
+        return GetElement(files.SlotFile("Current"), element, section(test));
+    };
+    Start();
+    for (const auto& [test, element, label, first, chosen] : cases)
+        SetElement(files.SlotFile("Current"), element, "Our own", section(test));
+    Start();
+    for (const auto& [test, element, label, first, chosen] : cases) {
+        OpenOptions(test);
+        EXPECT_EQ(ValueOf(label), first) << element;
+        // Changing another option chooses no other chart or optotype.
+        Choose(L"I-Bars", L"On");
+        EXPECT_EQ(stored(test, element), "Our own") << element;
+    }
+    for (const auto& [test, element, label, first, chosen] : cases) {
+        OpenOptions(test);
+        Choose(label, chosen);
+        EXPECT_EQ(platform::ToWide(stored(test, element)), chosen) << element;
     }
 }
 
