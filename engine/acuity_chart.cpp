@@ -17,11 +17,12 @@ using Registry = TRegistry<CAcuityChart>;
 
 constexpr int kMaxCount = 1000;
 
-int ReadCount(osl::CXmlIStream& reader, std::string_view name) {
+int ReadCount(osl::CXmlIStream& reader, std::string_view name, int least) {
     int count = 0;
     reader.ReadElement(name, count);
-    if (count < 1 || count > kMaxCount)
-        throw invalid_setting_error(fmt::format("{} must be from 1 to {}, not {}", name, kMaxCount, count));
+    if (count < least || count > kMaxCount)
+        throw invalid_setting_error(
+            fmt::format("{} must be from {} to {}, not {}", name, least, kMaxCount, count));
     return count;
 }
 
@@ -29,7 +30,8 @@ CAcuityChart::LEVEL ReadLevel(osl::CXmlIStream& reader) {
     CAcuityChart::LEVEL level;
     reader.ReadElement("Size", level.Size);
     RequirePositive(level.Size, "Size");
-    level.NumLetters = ReadCount(reader, "NumLetters");
+    // A line of no letters is shown with one.
+    level.NumLetters = ReadCount(reader, "NumLetters", 0);
     ReadValueElement(reader, "StandardStep", level.StandardStep);
     reader.ReadElement("HorizontalSpacing", level.HorizontalSpacing);
     reader.ReadElement("VerticalSpacing", level.VerticalSpacing);
@@ -40,7 +42,7 @@ CAcuityChart::LEVEL ReadLevel(osl::CXmlIStream& reader) {
 
 CAcuityChart::CAcuityChart(osl::CXmlIStream& reader) {
     reader.ReadElement("Name", Name);
-    LinesPerScreen = ReadCount(reader, "LinesPerScreen");
+    LinesPerScreen = ReadCount(reader, "LinesPerScreen", 1);
     ReadList(reader, "Levels", "Level", [&] { m_Levels.push_back(ReadLevel(reader)); });
     if (m_Levels.empty())
         throw invalid_setting_error("the acuity chart \"" + platform::ToUtf8(Name) + "\" has no level");

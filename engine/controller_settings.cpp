@@ -176,8 +176,12 @@ void CController::DeleteUserSettings(std::string_view slot) const {
 std::optional<TEST_TYPE> CController::ReadTestType(osl::CXmlIStream& reader, std::string_view element) const {
     std::string text;
     reader.ReadElement(element, text);
+    // A number must be the whole text: "5abc" names no test.
     int number = -1;
-    std::from_chars(text.data(), text.data() + text.size(), number);
+    const char* end = text.data() + text.size();
+    if (const auto [stop, error] = std::from_chars(text.data(), end, number);
+        error != std::errc() || stop != end)
+        number = -1;
     for (const auto& member : EnumTable<TEST_TYPE>::kMembers) {
         if ((text == member.StoredName || number == member.Value) && GetTest(member.Value))
             return member.Value;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -39,7 +40,8 @@ std::optional<double> ScanDouble(const std::string& text) {
     const locale_t locale = CLocale();
     errno = 0;
     const double value = strtod_l(text.c_str(), nullptr, locale);
-    if (errno == ERANGE)
+    // Below the normal range the result is still the nearest double, and the writer writes such numbers.
+    if (errno == ERANGE && std::isinf(value))
         return std::nullopt;
     return value;
 }

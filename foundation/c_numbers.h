@@ -14,7 +14,8 @@ std::optional<int> ScanInt(const std::string& text);
 long long ScanLongLong(const std::string& text, int radix);
 /// Empty when there is no number.
 std::optional<float> ScanFloat(const std::string& text);
-/// 0 when there is no number; empty when it is out of range.
+/// 0 when there is no number; empty when it is beyond the largest double. One too small for a double gives
+/// the nearest, perhaps 0.
 std::optional<double> ScanDouble(const std::string& text);
 
 }  // namespace osl

@@ -43,7 +43,8 @@ public:
     void WriteText(std::wstring_view text);
     void WriteText(std::string_view text);
     void WriteInt(int value);
-    /// Keeps seven significant digits.
+    /// Keeps seven significant digits. Infinities and NaN are written "inf", "-inf" and "nan", and read back
+    /// as such: a setting that must be finite refuses them when it is read, as it does when it is set.
     void WriteDouble(double value);
     /// Only radix 10 has a minus sign; the others show the two's complement.
     void WriteLong(std::int32_t value, int radix);

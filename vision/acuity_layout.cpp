@@ -83,7 +83,7 @@ int CAcuityTest::LineCount() const {
 
 int CAcuityTest::LettersPerLine() const {
     const LEVEL& level = LevelOfLine(0);
-    return std::clamp(m_Display->Width() / std::max(LetterPitch(level), 1), 1, level.NumLetters);
+    return std::clamp(m_Display->Width() / std::max(LetterPitch(level), 1), 1, std::max(level.NumLetters, 1));
 }
 
 bool CAcuityTest::FitLevel() {

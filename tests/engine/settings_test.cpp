@@ -47,6 +47,25 @@ TEST_F(Settings, CalibrationIsSavedAtShutDownInTheFilesOwnForm) {
     EXPECT_THAT(text, HasSubstr("<DeviceNumber>00AB 12CD<"));
 }
 
+TEST_F(Settings, EveryDistanceThatIsTakenIsReadBackAtTheNextStart) {
+    for (const double metres : {1e-310, 1e300, 0.3}) {
+        Start();
+        tester->Display().SetViewingDistance(metres);
+        Start();
+        EXPECT_EQ(tester->Display().ViewingDistance(), metres);
+    }
+}
+
+TEST_F(Settings, ANumberForATestIsTheWholeText) {
+    for (const auto& [text, test] : {std::pair{"5", TT_BINOCULAR}, {"5abc", TT_ACUITY}, {"TT_FOG", TT_FOG}}) {
+        Start(TT_CHART);
+        tester->SaveUserSettings("Current", false);
+        SetElement(files.SlotFile("Current"), "ActiveTest", text);
+        Start();
+        EXPECT_EQ(tester->ActiveTest(), test) << text;
+    }
+}
+
 TEST_F(Settings, FullDiskRaisesAndLeavesTheOldFileWhole) {
     Start();
     const std::string before = ReadFile(files.Common());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "foundation/xml_reader.h"
@@ -83,6 +85,36 @@ TEST(XmlInterop, EveryCharacterSurvivesOrBecomesAReplacement) {
     }
     for (const XmlEncoding encoding : kEncodings)
         EXPECT_TRUE(Read(Write(written, encoding)) == expected);
+}
+
+TEST(XmlInterop, EveryDoubleThatIsWrittenReadsBack) {
+    constexpr double kValues[] = {1e-310,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  -0.0,
+                                  6543.25,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : kValues) {
+        SETTINGS settings;
+        settings.distance = value;
+        for (const XmlEncoding encoding : kEncodings) {
+            const double read = Read(Write(settings, encoding)).distance;
+            if (std::isnan(value)) {
+                EXPECT_TRUE(std::isnan(read));
+                continue;
+            }
+            // Written with seven digits.
+            if (std::isfinite(value))
+                EXPECT_NEAR(read, value, std::abs(value) * 1e-6) << value;
+            else
+                EXPECT_EQ(read, value);
+            EXPECT_EQ(std::signbit(read), std::signbit(value)) << value;
+        }
+    }
 }
 
 TEST(XmlInterop, XmllintReadsWhatWeWrite) {

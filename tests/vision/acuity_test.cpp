@@ -73,6 +73,21 @@ TEST_F(Acuity, EveryLayoutShowsItsLinesAndLetters) {
     EXPECT_TRUE(TerminalShows(L"Columnar Dec"));
 }
 
+TEST_F(Acuity, LineOfNoLettersShowsOne) {
+    std::string definitions = ReadSettingsText(files.System());
+    for (std::size_t at = 0; (at = definitions.find("<NumLetters>5<", at)) != std::string::npos;)
+        definitions.replace(at, 14, "<NumLetters>0<");
+    WriteFile(files.System(), definitions);
+    Start();
+    SetOption(L"I-Bars", L"Off");
+    for (const wchar_t* mode : {L"Multiline Dec", L"Single Line"}) {
+        SetOption(L"Acuity Mode", mode);
+        EXPECT_EQ(LineHeights().size(), mode == std::wstring_view(L"Single Line") ? 1U : 5U) << mode;
+        for (std::size_t line = 0; line < LineHeights().size(); ++line)
+            EXPECT_EQ(Letters(static_cast<int>(line)).size(), 1U) << mode;
+    }
+}
+
 TEST_F(Acuity, LettersAreOneWidthApartAndLinesTheNextHeight) {
     Start();
     const auto lines = InkRows(Picture());
