@@ -137,10 +137,11 @@ std::list<CDeviceNumber> CSocketConnection::ListDevices() {
 bool CSocketConnection::FindDevices(int timeoutMultiplier, bool issueInquiry,
                                     std::list<CDeviceNumber>& devices) {
     std::vector<platform::BluetoothPeer> remembered;
-    // Once in a search: the reason would not change, and a stuck service would cost its time again.
-    if (m_AskService)
-        m_AskService = platform::RunReporting("listing the handhelds that the system remembers",
-                                              [&] { remembered = m_Radio->Remembered(); });
+    // Once in a search: its record does not change between passes, a failure would be reported again, and a
+    // stuck service would cost its time again.
+    if (std::exchange(m_AskService, false))
+        platform::RunReporting("listing the handhelds that the system remembers",
+                               [&] { remembered = m_Radio->Remembered(); });
     std::vector<platform::BluetoothPeer> inReach;
     platform::RunReporting("searching for handhelds", [&] {
         if (issueInquiry)

@@ -47,7 +47,7 @@ private:
     std::unique_ptr<platform::BluetoothRadio> m_Radio;
     platform::BluetoothAddress m_Address = 0;
     CPacketReader m_Reader;
-    /// Cleared when the system's record of devices could not be read, until the next search.
+    /// Set by a search, and cleared once the system's record of devices has been asked for.
     bool m_AskService = true;
 
     /// Held for a whole frame.
