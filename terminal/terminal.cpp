@@ -97,8 +97,12 @@ void CTerminal::Redraw() {
         CreateResources();
     }
     screen.Fill(BackColor());
+    const CMenu* const drawn = m_Menu;
     DrawContent();
-    m_Device->Flush();
+    // A body that opens a menu has had it drawn by the redraw that SetMenu made, or shown by the device
+    // itself; what is on the screen now is either sent already or not to be sent at all.
+    if (m_Menu == drawn)
+        m_Device->Flush();
 }
 
 void CTerminal::DrawContent() {

@@ -19,7 +19,10 @@ public:
         tones.push_back({frequencyHz, durationMs});
         onBeep();
     }
-    void Flush() override { shown = m_Screen.DC(); }
+    void Flush() override {
+        shown = m_Screen.DC();
+        onFlush();
+    }
 
     // With `phone` it answers as one.
     [[nodiscard]] bool ShowsMenusNatively() const override { return phone; }
@@ -40,6 +43,7 @@ public:
     platform::Canvas shown;
     std::vector<Tone> tones;
     std::function<void()> onBeep = [] {};
+    std::function<void()> onFlush = [] {};
     std::vector<const Telepad::CMenu*> menus;
 };
 

@@ -135,6 +135,37 @@ TEST_F(Terminal, DeviceThatShowsMenusItselfGetsNoPictureOfThem) {
     EXPECT_TRUE(Shows(L"Body"));
 }
 
+/// As a test with nothing but a menu does: its body opens the menu.
+class MenuOpeningTerminal final : public CTerminal {
+public:
+    explicit MenuOpeningTerminal(CMenu& menu) : m_Opens(menu) {}
+
+private:
+    void DrawBody() override { SetMenu(&m_Opens); }
+
+    CMenu& m_Opens;
+};
+
+TEST_F(Terminal, BodyThatOpensAMenuSendsOnlyTheMenu) {
+    menu.AddText(L"Target", 0);
+    for (const bool phone : {false, true}) {
+        MenuOpeningTerminal terminal(menu);
+        FakeTerminal screen;
+        screen.phone = phone;
+        int flushes = 0;
+        screen.onFlush = [&] { ++flushes; };
+        terminal.SetDevice(&screen);
+        terminal.Redraw();
+        if (phone) {
+            EXPECT_EQ(flushes, 0) << "no blank screen behind the phone's own menu";
+            EXPECT_THAT(screen.menus, ElementsAre(&menu));
+        } else {
+            EXPECT_EQ(flushes, 1);
+            EXPECT_TRUE(ShowsText(screen.shown, L"Target"));
+        }
+    }
+}
+
 TEST_F(Terminal, OpeningWithoutADeviceIsAnError) {
     SetDevice(nullptr);
     EXPECT_THAT([&] { OpenDevice(); },
