@@ -1,5 +1,7 @@
 #include "vision/threshold.h"
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "engine/colors.h"
@@ -19,6 +21,8 @@ constexpr double kStepWidth = 0.01;
 constexpr int kToneHz = 2000;
 constexpr int kTrialToneMs = 300;
 constexpr int kEndToneMs = 100;
+/// Also the pause after each of the closing tones but the last.
+constexpr std::chrono::milliseconds kEndTone(kEndToneMs);
 constexpr int kEndToneCount = 3;
 
 constexpr int kExposureStepMs = 50;
@@ -104,10 +108,14 @@ void CThresholdTest::EndTest() {
     m_State = State::Finished;
     m_Stimulus = Finish(m_Posterior.Median());
     m_Display->Update(true);
+    // A pause is silence after the tone. The emulator returns once it has sounded its beep, a phone or a
+    // handheld at once, and plays it meanwhile.
+    auto next = std::chrono::steady_clock::now();
     for (int tone = 0; tone < kEndToneCount; ++tone) {
-        if (tone > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kEndToneMs));
+        std::this_thread::sleep_until(next);
+        const auto sounded = std::chrono::steady_clock::now() + kEndTone;
         m_Controller->Beep(kToneHz, kEndToneMs);
+        next = std::max(sounded, std::chrono::steady_clock::now()) + kEndTone;
     }
 }
 

@@ -43,6 +43,8 @@ protected:
 
     /// Answers as a patient who sees what `sees` says, until the closing tones.
     void RunPatient(const std::function<bool()>& sees) {
+        std::vector<std::chrono::steady_clock::time_point> beeps;
+        terminal->onBeep = [&] { beeps.push_back(std::chrono::steady_clock::now()); };
         Choose(L"Start Test");
         std::vector<Tone> tones = TakeTones();
         for (int trial = 0; trial < 200 && tones == std::vector{kTrialTone}; ++trial) {
@@ -51,6 +53,11 @@ protected:
         }
         EXPECT_THAT(tones, ElementsAre(kEndTone, kEndTone, kEndTone));
         EXPECT_TRUE(TerminalShows(L"TEST COMPLETE"));
+        // This terminal, as a phone, plays its beeps without waiting for them: the pauses are all silence.
+        ASSERT_GE(beeps.size(), 3U);
+        for (auto beep = beeps.end() - 2; beep != beeps.end(); ++beep)
+            EXPECT_GE(*beep - beep[-1], std::chrono::milliseconds(2 * kEndTone.durationMs));
+        terminal->onBeep = [] {};
     }
 
     /// Returns when the exposure has run out and its expiry waits in the message loop.
