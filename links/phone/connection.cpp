@@ -18,6 +18,14 @@ constexpr auto kDeliveryTimeout = 15s;
 constexpr auto kDrainTimeout = 2s;
 constexpr std::size_t kMaxQueuedBytes = 1 << 20;
 
+osl::CBitmap BlankScreen(const HELLO& hello) {
+    osl::CBitmap screen;
+    screen.Create(hello.Width, hello.Height, hello.BitsPerPixel);
+    // This is what brings its memory in.
+    screen.DC().Fill(platform::kWhite);
+    return screen;
+}
+
 }  // namespace
 
 CConnection::CConnection(platform::TcpStream socket, std::function<void()> onFrameLost)
@@ -35,15 +43,11 @@ CConnection::~CConnection() {
 }
 
 void CConnection::Send(Bytes message) {
-    Enqueue({std::move(message), nullptr});
+    Enqueue({std::move(message), {}});
 }
 
-void CConnection::SendScreen(const osl::CBitmap& screen) {
-    std::unique_lock lock(m_SendLock);
-    Screen copy = m_SpareScreen ? std::move(m_SpareScreen) : std::make_unique<osl::CBitmap>();
-    lock.unlock();
-    copy->Copy(screen);
-    Enqueue({{}, std::move(copy)});
+void CConnection::SendScreen(osl::CBitmap screen) {
+    Enqueue({{}, std::move(screen)});
 }
 
 void CConnection::Enqueue(Outgoing item) {
@@ -53,7 +57,7 @@ void CConnection::Enqueue(Outgoing item) {
         return CloseClient();
     }
     m_QueuedBytes += item.Cost();
-    if (item.screen)
+    if (item.screen.IsCreated())
         ++m_ScreensToEncode;
     m_Queue.push_back(std::move(item));
     m_Changed.notify_all();
@@ -66,16 +70,22 @@ void CConnection::CloseClient() {
     m_Changed.notify_all();
 }
 
-MESSAGE CConnection::Receive() {
-    const MESSAGE message = ReadMessage();
+INCOMING CConnection::Receive() {
+    INCOMING incoming{.Message = ReadMessage(), .Screen = {}, .Spare = {}};
+    if (const auto* hello = std::get_if<HELLO>(&incoming.Message); hello && IsAcceptable(*hello)) {
+        incoming.Screen = BlankScreen(*hello);
+        incoming.Spare = BlankScreen(*hello);
+    }
     // Each acknowledgement lets one more screen into the queue. Those that come before their screen has
     // even been encoded are held back, or a phone could fill the memory with copies.
-    const bool acknowledges = std::holds_alternative<FRAME_ACK>(message);
+    const bool acknowledges = std::holds_alternative<FRAME_ACK>(incoming.Message);
     std::unique_lock lock(m_SendLock);
     m_Changed.wait(lock, [&] { return m_Closed || !acknowledges || m_ScreensToEncode == 0; });
     if (m_Closed)
         throw osl::io_error("recv failed");
-    return message;
+    if (acknowledges)
+        incoming.Screen = std::exchange(m_Encoded, {});
+    return incoming;
 }
 
 MESSAGE CConnection::ReadMessage() {
@@ -108,7 +118,7 @@ int CConnection::Run() {
 
 void CConnection::SendQueued() {
     while (auto item = WaitForOutgoing()) {
-        if (item->screen)
+        if (item->screen.IsCreated())
             item->message = Encode(std::move(item->screen));
         if (!m_ClientSocket.Send(item->message))
             return;
@@ -126,7 +136,7 @@ std::optional<CConnection::Outgoing> CConnection::WaitForOutgoing() {
     m_Sending = true;
     if (const auto now = Clock::now(); m_Queue.empty() || now >= m_KeepAliveDue) {
         m_KeepAliveDue = now + kKeepAlivePeriod;
-        return Outgoing{EncodeKeepAlive(), nullptr};
+        return Outgoing{EncodeKeepAlive(), {}};
     }
     Outgoing item = std::move(m_Queue.front());
     m_Queue.pop_front();
@@ -134,21 +144,25 @@ std::optional<CConnection::Outgoing> CConnection::WaitForOutgoing() {
     return item;
 }
 
-Bytes CConnection::Encode(Screen screen) {
+Bytes CConnection::Encode(osl::CBitmap screen) {
     Bytes message;
     try {
         std::ostringstream png;
         // The largest screen takes most of a second, which closing must not wait for.
-        osl::SavePng(*screen, png, StopToken());
+        osl::SavePng(screen, png, StopToken());
         message = EncodeScreen(png.view());
     } catch (const std::exception&) {
         m_OnFrameLost();
     }
 
-    const std::lock_guard lock(m_SendLock);
-    std::swap(m_SpareScreen, screen);
-    --m_ScreensToEncode;
-    m_Changed.notify_all();
+    {
+        const std::lock_guard lock(m_SendLock);
+        std::swap(m_Encoded, screen);
+        --m_ScreensToEncode;
+        m_Changed.notify_all();
+    }
+    // An encoded screen that no acknowledgement took, freed here rather than on the host's thread.
+    screen.Destroy();
     return message;
 }
 

@@ -21,25 +21,25 @@ public:
     ~CConnection() override;
 
     void Send(Bytes message) override;
-    void SendScreen(const osl::CBitmap& screen) override;
+    void SendScreen(osl::CBitmap screen) override;
     /// Any thread may call it. It ends every wait.
     void CloseClient() override;
 
     // For the one thread that reads.
 
-    /// Waits for a whole message. Throws osl::io_error "recv failed" or "invalid message id".
-    MESSAGE Receive();
+    /// Waits for a whole message, and makes its screens ready. Throws osl::io_error "recv failed" or "invalid
+    /// message id".
+    INCOMING Receive();
     /// Gives what is queued a moment to go out.
     void Drain();
 
 private:
     using Clock = std::chrono::steady_clock;
-    using Screen = std::unique_ptr<osl::CBitmap>;
 
     /// A finished message, or a screen that is still to be encoded.
     struct Outgoing {
         Bytes message;
-        Screen screen;
+        osl::CBitmap screen;
 
         /// Against the queue's limit. Screens are limited by their number instead: see Receive.
         [[nodiscard]] std::size_t Cost() const { return sizeof(Outgoing) + message.size(); }
@@ -53,7 +53,7 @@ private:
     /// The next in the queue, or a keep-alive when one is due. Empty once closed.
     std::optional<Outgoing> WaitForOutgoing();
     /// No bytes when the screen cannot be encoded.
-    Bytes Encode(Screen screen);
+    Bytes Encode(osl::CBitmap screen);
 
     const platform::TcpStream m_ClientSocket;
     const std::function<void()> m_OnFrameLost;
@@ -68,8 +68,8 @@ private:
     std::deque<Outgoing> m_Queue;
     std::size_t m_QueuedBytes = 0;
     int m_ScreensToEncode = 0;
-    /// The last one encoded: fresh memory would cost the host's thread several times the copy itself.
-    Screen m_SpareScreen;
+    /// The last one encoded, until an acknowledgement takes it back to be drawn on.
+    osl::CBitmap m_Encoded;
     Clock::time_point m_KeepAliveDue;
     bool m_Sending = false;
     bool m_Closed = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/errors.h"
+#include "platform/canvas.h"
 #include "platform/unicode.h"
 #include "terminal/menu.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr std::size_t kNumberBytes = 4;
 constexpr std::size_t kUnitBytes = 2;
 constexpr std::size_t kMaxTextUnits = 1024;
+constexpr int kMaxSidePixels = 4096;
 
 constexpr std::u16string_view kDiscoveryQuery = u"QZ71E_SVR_QUERY";
 /// Phones check it, so it can never change.
@@ -95,6 +97,11 @@ void WriteItem(Bytes& out, const CMenuItem* item) {
 }
 
 }  // namespace
+
+bool IsAcceptable(const HELLO& hello) {
+    return hello.Version == kProtocolVersion && hello.Width <= kMaxSidePixels &&
+           hello.Height <= kMaxSidePixels && platform::Canvas::IsValidDepth(hello.BitsPerPixel);
+}
 
 std::optional<MESSAGE> DecodeMessage(std::span<const std::uint8_t>& bytes) {
     if (bytes.size() < kNumberBytes)

@@ -59,6 +59,10 @@ struct LIST_VALUE {
 };
 using MESSAGE = std::variant<HELLO, KEY, FRAME_ACK, MENU_ITEM, LIST_VALUE>;
 
+/// A hello that asks for what a tester can give: the version that it speaks, a depth that it can draw at
+/// and no side above 4096. Any other is rejected.
+bool IsAcceptable(const HELLO& hello);
+
 /// Takes the first message off `bytes`. While that is incomplete, takes nothing and returns nothing.
 /// Throws osl::io_error "invalid message id".
 std::optional<MESSAGE> DecodeMessage(std::span<const std::uint8_t>& bytes);

@@ -40,7 +40,12 @@ void CServer::Serve(platform::TcpStream socket) {
 
 void CServer::DeliverMessages(CConnection& connection) {
     try {
-        while (m_Mailbox.Call([this, message = connection.Receive()] { m_Sink.OnMessage(message); })) {
+        for (;;) {
+            // The task runs before Call returns, or never: `incoming` may be lent to it, and what the sink
+            // leaves in it is freed here, off the host's thread.
+            INCOMING incoming = connection.Receive();
+            if (!m_Mailbox.Call([&] { m_Sink.OnMessage(incoming); }))
+                return;
         }
     } catch (const std::exception&) {
         // This is how every connection ends: the phone has left, or has sent what cannot be read.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <system_error>
+#include <utility>
 
 #include "links/phone/discovery.h"
 #include "links/phone/server.h"
@@ -12,8 +13,6 @@
 
 namespace Telepad {
 namespace {
-
-constexpr int kMaxSidePixels = 4096;
 
 std::uint16_t ParsePort(std::string_view text) {
     std::uint16_t port = 0;
@@ -48,13 +47,13 @@ platform::UdpSocket OpenBroadcastSocket(std::uint16_t port) {
     return socket;
 }
 
-bool IsAcceptable(const phone::HELLO& hello) {
-    return hello.Version == phone::kProtocolVersion && hello.Width <= kMaxSidePixels &&
-           hello.Height <= kMaxSidePixels && platform::Canvas::IsValidDepth(hello.BitsPerPixel);
-}
-
 bool HasPngForm(const osl::CBitmap& screen) {
     return screen.BitsPerPixel() == 8 || screen.BitsPerPixel() == 24;
+}
+
+bool HaveOneShape(const osl::CBitmap& one, const osl::CBitmap& other) {
+    return one.Width() == other.Width() && one.Height() == other.Height() &&
+           one.BitsPerPixel() == other.BitsPerPixel();
 }
 
 }  // namespace
@@ -96,7 +95,12 @@ void CSmartPhoneDevice::Flush() {
     m_ScreenChanged = m_FrameInFlight;
     if (m_FrameInFlight || !HasPngForm(m_Screen))
         return;
-    m_Phone->SendScreen(m_Screen);
+    // Only a phone that has not greeted on this connection is without a spare.
+    if (!HaveOneShape(m_Spare, m_Screen))
+        m_Spare.Create(m_Screen.Width(), m_Screen.Height(), m_Screen.BitsPerPixel());
+    // The terminal draws the whole of it at every redraw, so what is on the spare does not matter.
+    std::swap(m_Screen, m_Spare);
+    m_Phone->SendScreen(std::exchange(m_Spare, {}));
     m_FrameInFlight = true;
 }
 
@@ -112,14 +116,15 @@ void CSmartPhoneDevice::OnConnected(phone::CLink& link) {
         ShowMenu(menu);
 }
 
-void CSmartPhoneDevice::OnMessage(const phone::MESSAGE& message) {
-    if (!platform::RunReporting("handling a phone's message", [&] { Dispatch(message); }) && m_Phone)
+void CSmartPhoneDevice::OnMessage(phone::INCOMING& incoming) {
+    if (!platform::RunReporting("handling a phone's message", [&] { Dispatch(incoming); }) && m_Phone)
         m_Phone->CloseClient();
 }
 
-void CSmartPhoneDevice::Dispatch(const phone::MESSAGE& message) {
+void CSmartPhoneDevice::Dispatch(phone::INCOMING& incoming) {
+    const phone::MESSAGE& message = incoming.Message;
     if (const auto* hello = std::get_if<phone::HELLO>(&message))
-        OnHello(*hello);
+        OnHello(*hello, incoming);
     else if (const auto* key = std::get_if<phone::KEY>(&message))
         OnKeyPress(key->Code);
     else if (const auto* chosen = std::get_if<phone::MENU_ITEM>(&message))
@@ -127,17 +132,26 @@ void CSmartPhoneDevice::Dispatch(const phone::MESSAGE& message) {
     else if (const auto* picked = std::get_if<phone::LIST_VALUE>(&message))
         OnListValue(picked->Item, picked->Value);
     else
-        OnFrameAck();
+        OnFrameAck(incoming.Screen);
 }
 
-void CSmartPhoneDevice::OnHello(const phone::HELLO& hello) {
-    if (!IsAcceptable(hello))
+void CSmartPhoneDevice::OnHello(const phone::HELLO& hello, phone::INCOMING& incoming) {
+    if (!phone::IsAcceptable(hello))
         return Send(phone::EncodeReject());
-    CreateScreen(hello.Width, hello.Height, hello.BitsPerPixel);
+    if (incoming.Screen.IsCreated()) {
+        // The old ones go back with the message.
+        std::swap(m_Screen, incoming.Screen);
+        std::swap(m_Spare, incoming.Spare);
+    } else {
+        CreateScreen(hello.Width, hello.Height, hello.BitsPerPixel);
+    }
     Redraw();
 }
 
-void CSmartPhoneDevice::OnFrameAck() {
+void CSmartPhoneDevice::OnFrameAck(osl::CBitmap& encoded) {
+    // One that a hello has made the wrong size goes back with the message.
+    if (!HaveOneShape(m_Spare, m_Screen) && HaveOneShape(encoded, m_Screen))
+        std::swap(m_Spare, encoded);
     m_FrameInFlight = false;
     // Drawn again rather than only sent: "2nd F", for one, changes the screen without a redraw of its own.
     if (m_ScreenChanged)

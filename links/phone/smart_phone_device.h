@@ -16,6 +16,9 @@ class CServer;
 /// A phone on the local network as the terminal. This is the protocol's state machine, and like every device
 /// it lives on the host's thread; the sockets and their threads are in what Open starts.
 ///
+/// A flush hands the screen itself to the link and draws the next one on the spare, so the host's thread
+/// neither copies nor encodes a screen, nor makes or frees one, whatever the size that the phone asks for.
+///
 /// The screen keeps the size and depth that the last phone asked for.
 class CSmartPhoneDevice final : public CDevice, public CNetworkDevice, public phone::CLinkSink {
 public:
@@ -41,14 +44,14 @@ public:
 
     void OnConnected(phone::CLink& link) override;
     /// An error in the terminal ends the connection.
-    void OnMessage(const phone::MESSAGE& message) override;
+    void OnMessage(phone::INCOMING& incoming) override;
     void OnFrameLost() override { m_FrameInFlight = false; }
     void OnDisconnected() override { m_Phone = nullptr; }
 
 private:
-    void Dispatch(const phone::MESSAGE& message);
-    void OnHello(const phone::HELLO& hello);
-    void OnFrameAck();
+    void Dispatch(phone::INCOMING& incoming);
+    void OnHello(const phone::HELLO& hello, phone::INCOMING& incoming);
+    void OnFrameAck(osl::CBitmap& encoded);
     void OnMenuItem(int index);
     void OnListValue(int index, int value);
 
@@ -63,6 +66,8 @@ private:
     std::unique_ptr<phone::CBroadcastThread> m_BroadcastThread;
 
     phone::CLink* m_Phone = nullptr;
+    /// Of the screen's size and depth, or empty: what the terminal draws on while the last screen is encoded.
+    osl::CBitmap m_Spare;
     bool m_FrameInFlight = false;
     /// A flush came while a frame was in flight.
     bool m_ScreenChanged = false;

@@ -18,7 +18,7 @@ constexpr int kSmallScreenBytes = 1 << 12;
 class Link final : public phone::CLink {
 public:
     void Send(phone::Bytes /*message*/) override {}
-    void SendScreen(const osl::CBitmap& screen) override {
+    void SendScreen(osl::CBitmap screen) override {
         ++unacknowledgedScreens;
         std::ostringstream png;
         if (screen.ImageSize() <= kSmallScreenBytes)
@@ -52,7 +52,9 @@ void Run(Input input) {
     while (const auto message = NextMessage(input)) {
         if (std::holds_alternative<phone::FRAME_ACK>(*message))
             link.unacknowledgedScreens = 0;
-        device.OnMessage(*message);
+        // Without the screens that the connection makes ready, the device makes its own.
+        phone::INCOMING incoming{.Message = *message, .Screen = {}, .Spare = {}};
+        device.OnMessage(incoming);
         Require(!link.closed, "no well-formed message makes the tester fail");
         Require(link.unacknowledgedScreens <= 1, "a screen waits until the last one is acknowledged");
     }

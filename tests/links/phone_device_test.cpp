@@ -33,6 +33,8 @@ public:
     std::vector<int> keys;
     std::vector<const CMenuItem*> changed;
     int redraws = 0;
+    /// The screen as last drawn: the device hands the screen itself on.
+    platform::Canvas drawn;
     /// Fills the screen with what cannot be compressed.
     bool noise = false;
 
@@ -48,6 +50,7 @@ private:
         ScreenDC().SetPixel({0, 0}, platform::Rgb(static_cast<std::uint8_t>(keys.size()), 0, 0));
         if (noise)
             std::ranges::generate(ScreenDC().Bits(), std::minstd_rand(redraws));
+        drawn = ScreenDC();
     }
 };
 
@@ -148,7 +151,28 @@ TEST_F(PhoneDevice, LargeScreenArrivesWholeAndIsNotOvertaken) {
     EXPECT_THAT(phone.Sync(), ElementsAre(kBeep, kScreen, kMenu, kHideMenu));
     EXPECT_THAT(phone.tones, ElementsAre(Tone{440, 70000}));
     EXPECT_GT(phone.png.size(), 700'000U);
-    EXPECT_TRUE(SamePicture(phone.Screen(), device.ScreenDC()));
+    EXPECT_TRUE(SamePicture(phone.Screen(), terminal.drawn));
+}
+
+TEST_F(PhoneDevice, PhoneThatTurnsWhileAFrameIsOutGetsItsNewSizeAtOnce) {
+    PhoneClient phone(port);
+    phone.acknowledges = false;
+    phone.Hello(24, 16, 24);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kScreen));
+    const struct { int width, height, depth; } turns[] = {{16, 24, 24}, {16, 24, 8}, {24, 16, 24}};
+    constexpr int kFirstKey = 2;  // after "2nd F", which draws nothing
+    for (const auto& [width, height, depth] : turns) {
+        phone.Hello(width, height, depth);
+        EXPECT_THAT(phone.Sync(), IsEmpty()) << "the last frame is still out";
+        // The screen acknowledged now is of the old size, and must not be drawn on again.
+        for (int frame = 0; frame < 3; ++frame) {
+            phone.Acknowledge();
+            ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
+            EXPECT_EQ(phone.Screen().Bounds().Extent(), (platform::Size{width, height}));
+            EXPECT_TRUE(SamePicture(phone.Screen(), terminal.drawn));
+            phone.Key(kFirstKey + frame);
+        }
+    }
 }
 
 TEST_F(PhoneDevice, OnlyEntriesThatTheMenuHasReachTheTerminal) {
