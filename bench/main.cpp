@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -149,18 +151,29 @@ void MeasureKeys(double floorMs) {
 }
 
 /// Presses the key, and sleeps in the message loop, as a host does, until the letter has come and gone.
-double TimeExposure(Operator& user, int key) {
+/// `turn` has the phone greet again with another size that long after the key.
+double TimeExposure(Operator& user, int key, std::optional<Clock::duration> turn) {
     presents.clear();
     presentsToQuit = 2;
+    const auto pressed = Clock::now();
     user.Press(key);
+    std::jthread turner;
+    if (turn) {
+        turner = std::jthread([&user, at = pressed + *turn] {
+            std::this_thread::sleep_until(at);
+            user.TurnPhone();
+        });
+    }
     MessageLoop::Run();
     presentsToQuit = 0;
     return Milliseconds(presents.at(1) - presents.at(0));
 }
 
-void MeasureExposures(double floorMs, Terminal terminal, const char* name) {
+void MeasureExposures(double floorMs, Terminal terminal, const char* name, bool turning = false) {
     fmt::print("Timed exposure, {}\n", name);
     Operator user(terminal);
+    // Anywhere in the exposure, and often just before its end, where a redraw would lengthen it most.
+    std::mt19937 random(1);
     int exposureMs = 500;
     for (const int wantedMs : {500, 200, 50}) {
         PrepareThresholdTest(user, TestType::Contrast);
@@ -174,8 +187,12 @@ void MeasureExposures(double floorMs, Terminal terminal, const char* name) {
         for (int round = 0; round < 10; ++round) {
             PrepareThresholdTest(user, TestType::Contrast);
             RunFor(50ms);
-            for (const int key : {KEY_ENTER, KEY_LEFT, KEY_RIGHT, KEY_LEFT})
-                errors.push_back(TimeExposure(user, key) - wantedMs);
+            for (const int key : {KEY_ENTER, KEY_LEFT, KEY_RIGHT, KEY_LEFT}) {
+                std::optional<Clock::duration> turn;
+                if (turning)
+                    turn = std::chrono::milliseconds(std::uniform_int_distribution(0, wantedMs)(random));
+                errors.push_back(TimeExposure(user, key, turn) - wantedMs);
+            }
         }
         Report(fmt::format("{} ms, mean error", wantedMs), std::abs(Mean(errors)), 2 * floorMs, "ms");
         Report(fmt::format("{} ms, standard deviation", wantedMs), StandardDeviation(errors), 0.5, "ms");
@@ -210,13 +227,13 @@ double ProcessMegabytes(const std::string& field) {
     return kilobytes / 1024;
 }
 
-void MeasureMemory() {
+void MeasureMemory(Terminal terminal, const char* name) {
     constexpr int kKeys[] = {KEY_UP,   KEY_DOWN,  KEY_LEFT,   KEY_RIGHT,  KEY_UP,
                              KEY_DOWN, KEY_ENTER, KEY_RANDOM, KEY_OPTIONS};
     constexpr int kKeysPerTest = 100;
     constexpr int kTestCount = 15;
     std::mt19937 random(1);
-    Operator user(Terminal::Emulator);
+    Operator user(terminal);
     // The most that is resident during that many keys; the glyph cache makes it rise and fall.
     const auto pressKeys = [&](int count) {
         double most = 0;
@@ -228,7 +245,7 @@ void MeasureMemory() {
         }
         return most;
     };
-    fmt::print("Resident memory over 100,000 keys in all tests\n");
+    fmt::print("Resident memory over 100,000 keys in all tests, {}\n", name);
     Samples peaks;
     while (peaks.size() < 5) {
         peaks.push_back(pressKeys(20'000));
@@ -248,8 +265,21 @@ void Measure(std::string_view part) {
         return MeasureStart();
     if (part == "idle")
         return MeasureIdle();
-    if (part == "memory")
-        return MeasureMemory();
+    if (part == "memory") {
+        // Each in a process of its own, which has its own peak.
+        for (const auto& [terminal, name] : {std::pair{Terminal::Emulator, "emulator"},
+                                             {Terminal::Phone, "phone of 1080 x 1920 x 24"}}) {
+            std::fflush(stdout);
+            if (const pid_t child = fork(); child == 0) {
+                MeasureMemory(terminal, name);
+                std::fflush(stdout);
+                _exit(0);
+            } else if (int status = 0; child < 0 || waitpid(child, &status, 0) != child || status != 0) {
+                throw std::runtime_error(fmt::format("the memory with the {} was not measured", name));
+            }
+        }
+        return;
+    }
     if (part != "keys" && part != "exposure")
         throw std::invalid_argument("name one of start, keys, exposure, idle and memory");
 
@@ -259,6 +289,8 @@ void Measure(std::string_view part) {
         return MeasureKeys(floorMs);
     for (const auto& [terminal, name] : kTerminals)
         MeasureExposures(floorMs, terminal, name);
+    MeasureExposures(floorMs, Terminal::Phone, "phone that turns (1440 x 3200, 3200 x 1440, 4096 x 4096)",
+                     true);
 }
 
 }  // namespace

@@ -65,6 +65,13 @@ void Operator::Press(int key) {
     SDL_PushEvent(&event);
 }
 
+void Operator::TurnPhone() {
+    constexpr std::pair<int, int> kSizes[] = {{1440, 3200}, {3200, 1440}, {4096, 4096}};
+    const auto [width, height] = kSizes[m_Turns++ % std::size(kSizes)];
+    const std::lock_guard lock(m_PhoneLock);
+    m_Phone->Hello(width, height, 24);
+}
+
 void RunFor(std::chrono::milliseconds time) {
     const std::jthread alarm([time] {
         std::this_thread::sleep_for(time);
