@@ -267,8 +267,8 @@ void Measure(std::string_view part) {
         return MeasureIdle();
     if (part == "memory") {
         // Each in a process of its own, which has its own peak.
-        for (const auto& [terminal, name] : {std::pair{Terminal::Emulator, "emulator"},
-                                             {Terminal::Phone, "phone of 1080 x 1920 x 24"}}) {
+        for (const auto& [terminal, name] :
+             {std::pair{Terminal::Emulator, "emulator"}, {Terminal::Phone, "phone of 1080 x 1920 x 24"}}) {
             std::fflush(stdout);
             if (const pid_t child = fork(); child == 0) {
                 MeasureMemory(terminal, name);
