@@ -24,6 +24,9 @@ public:
     virtual void Beep(int frequencyHz, int durationMs) = 0;
     /// Transmits the screen as it is now.
     virtual void Flush() = 0;
+    /// While this holds, another thread reads the screen and the terminal must not draw: a redraw then only
+    /// flushes, to say that something has changed.
+    [[nodiscard]] virtual bool IsScreenLent() const { return false; }
 
     /// Such a device is handed the menus instead of pictures of them.
     [[nodiscard]] virtual bool ShowsMenusNatively() const { return false; }

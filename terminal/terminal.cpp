@@ -88,6 +88,8 @@ void CTerminal::OnMenuRebuilt(const CMenu& menu) {
 void CTerminal::Redraw() {
     if (!m_Device || (m_Menu && DeviceShowsMenus()))
         return;
+    if (m_Device->IsScreenLent())
+        return m_Device->Flush();
     platform::Canvas& screen = ScreenDC();
     if (!m_Font || screen.Width() != m_Width || screen.Height() != m_Height || screen.Depth() != m_BitCount) {
         FreeResources();

@@ -71,11 +71,9 @@ void CConnection::CloseClient() {
 }
 
 INCOMING CConnection::Receive() {
-    INCOMING incoming{.Message = ReadMessage(), .Screen = {}, .Spare = {}};
-    if (const auto* hello = std::get_if<HELLO>(&incoming.Message); hello && IsAcceptable(*hello)) {
+    INCOMING incoming{.Message = ReadMessage(), .Screen = {}};
+    if (const auto* hello = std::get_if<HELLO>(&incoming.Message); hello && IsAcceptable(*hello))
         incoming.Screen = BlankScreen(*hello);
-        incoming.Spare = BlankScreen(*hello);
-    }
     // Each acknowledgement lets one more screen into the queue. Those that come before their screen has
     // even been encoded are held back, or a phone could fill the memory with copies.
     const bool acknowledges = std::holds_alternative<FRAME_ACK>(incoming.Message);
@@ -161,7 +159,7 @@ Bytes CConnection::Encode(osl::CBitmap screen) {
         --m_ScreensToEncode;
         m_Changed.notify_all();
     }
-    // An encoded screen that no acknowledgement took, freed here rather than on the host's thread.
+    // One that no acknowledgement took, freed here rather than on the host's thread.
     screen.Destroy();
     return message;
 }

@@ -68,7 +68,7 @@ private:
     std::deque<Outgoing> m_Queue;
     std::size_t m_QueuedBytes = 0;
     int m_ScreensToEncode = 0;
-    /// The last one encoded, until an acknowledgement takes it back to be drawn on.
+    /// The last one encoded, until an acknowledgement takes it back to the device.
     osl::CBitmap m_Encoded;
     Clock::time_point m_KeepAliveDue;
     bool m_Sending = false;

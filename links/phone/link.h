@@ -8,14 +8,13 @@
 namespace Telepad::phone {
 
 /// One connected phone. No call waits for it, and what is sent arrives in order or not at all.
-/// A message, and the screens that travel with it. Fresh memory for a large screen takes longer to fill than
+/// A message, and the screen that travels with it. Fresh memory for a large screen takes longer to fill than
 /// the shortest exposure lasts, so the link makes it ready on its own thread: an acceptable hello brings a
-/// screen of its size and a spare one, both white, and an acknowledgement gives back the screen that it
-/// acknowledges. The sink may swap its own for them: what is left in them is freed on the link's thread.
+/// white screen of its size, and an acknowledgement gives back the screen that it acknowledges, encoded.
+/// The sink may swap its own for it: what is left in it is freed on the link's thread.
 struct INCOMING {
     MESSAGE Message;
     osl::CBitmap Screen;
-    osl::CBitmap Spare;
 };
 
 class CLink {
@@ -23,7 +22,7 @@ public:
     virtual ~CLink() = default;
 
     virtual void Send(Bytes message) = 0;
-    /// Takes the screen, to be encoded on the link's thread.
+    /// Takes the screen, to be encoded on the link's thread. The acknowledgement brings it back.
     virtual void SendScreen(osl::CBitmap screen) = 0;
     /// Ends the connection, and forgets what has not been sent.
     virtual void CloseClient() = 0;
@@ -36,7 +35,7 @@ public:
     /// The link may be used until OnDisconnected, or until its transport is destroyed.
     virtual void OnConnected(CLink& link) = 0;
     virtual void OnMessage(INCOMING& message) = 0;
-    /// A screen could not be encoded, so no acknowledgement will come for it.
+    /// A screen could not be encoded, so no acknowledgement will come for it, nor bring it back.
     virtual void OnFrameLost() = 0;
     virtual void OnDisconnected() = 0;
 };

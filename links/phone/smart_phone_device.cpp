@@ -51,11 +51,6 @@ bool HasPngForm(const osl::CBitmap& screen) {
     return screen.BitsPerPixel() == 8 || screen.BitsPerPixel() == 24;
 }
 
-bool HaveOneShape(const osl::CBitmap& one, const osl::CBitmap& other) {
-    return one.Width() == other.Width() && one.Height() == other.Height() &&
-           one.BitsPerPixel() == other.BitsPerPixel();
-}
-
 }  // namespace
 
 CSmartPhoneDevice::CSmartPhoneDevice() : m_ComputerName(platform::ToWide(platform::ComputerName())) {
@@ -95,12 +90,9 @@ void CSmartPhoneDevice::Flush() {
     m_ScreenChanged = m_FrameInFlight;
     if (m_FrameInFlight || !HasPngForm(m_Screen))
         return;
-    // Only a phone that has not greeted on this connection is without a spare.
-    if (!HaveOneShape(m_Spare, m_Screen))
-        m_Spare.Create(m_Screen.Width(), m_Screen.Height(), m_Screen.BitsPerPixel());
-    // The terminal draws the whole of it at every redraw, so what is on the spare does not matter.
-    std::swap(m_Screen, m_Spare);
-    m_Phone->SendScreen(std::exchange(m_Spare, {}));
+    m_LentSize = {m_Screen.Width(), m_Screen.Height()};
+    m_LentDepth = m_Screen.BitsPerPixel();
+    m_Phone->SendScreen(std::exchange(m_Screen, {}));
     m_FrameInFlight = true;
 }
 
@@ -139,19 +131,24 @@ void CSmartPhoneDevice::OnHello(const phone::HELLO& hello, phone::INCOMING& inco
     if (!phone::IsAcceptable(hello))
         return Send(phone::EncodeReject());
     if (incoming.Screen.IsCreated()) {
-        // The old ones go back with the message.
+        // The old one, if it is not lent, goes back with the message.
         std::swap(m_Screen, incoming.Screen);
-        std::swap(m_Spare, incoming.Spare);
     } else {
         CreateScreen(hello.Width, hello.Height, hello.BitsPerPixel);
     }
     Redraw();
 }
 
+void CSmartPhoneDevice::OnFrameLost() {
+    m_FrameInFlight = false;
+    if (!m_Screen.IsCreated())
+        CreateScreen(m_LentSize.width, m_LentSize.height, m_LentDepth);
+}
+
 void CSmartPhoneDevice::OnFrameAck(osl::CBitmap& encoded) {
-    // One that a hello has made the wrong size goes back with the message.
-    if (!HaveOneShape(m_Spare, m_Screen) && HaveOneShape(encoded, m_Screen))
-        std::swap(m_Spare, encoded);
+    // Unless a hello has brought another meanwhile; then this one goes back with the message.
+    if (!m_Screen.IsCreated())
+        std::swap(m_Screen, encoded);
     m_FrameInFlight = false;
     // Drawn again rather than only sent: "2nd F", for one, changes the screen without a redraw of its own.
     if (m_ScreenChanged)

@@ -16,8 +16,9 @@ class CServer;
 /// A phone on the local network as the terminal. This is the protocol's state machine, and like every device
 /// it lives on the host's thread; the sockets and their threads are in what Open starts.
 ///
-/// A flush hands the screen itself to the link and draws the next one on the spare, so the host's thread
-/// neither copies nor encodes a screen, nor makes or frees one, whatever the size that the phone asks for.
+/// A flush lends the screen itself to the link, which gives it back with the phone's acknowledgement, so the
+/// host's thread neither copies nor encodes a screen, nor makes or frees one, whatever the size that the
+/// phone asks for. Until then nothing is drawn, and the acknowledgement brings the redraw.
 ///
 /// The screen keeps the size and depth that the last phone asked for.
 class CSmartPhoneDevice final : public CDevice, public CNetworkDevice, public phone::CLinkSink {
@@ -36,6 +37,7 @@ public:
     void ShowMenu(const CMenu* menu) override;
     void Flush() override;
 
+    [[nodiscard]] bool IsScreenLent() const override { return !m_Screen.IsCreated(); }
     [[nodiscard]] bool ShowsMenusNatively() const override { return true; }
     [[nodiscard]] bool IsBatteryPowered() const override { return false; }
     [[nodiscard]] bool SupportsKeyClick() const override { return false; }
@@ -45,7 +47,7 @@ public:
     void OnConnected(phone::CLink& link) override;
     /// An error in the terminal ends the connection.
     void OnMessage(phone::INCOMING& incoming) override;
-    void OnFrameLost() override { m_FrameInFlight = false; }
+    void OnFrameLost() override;
     void OnDisconnected() override { m_Phone = nullptr; }
 
 private:
@@ -66,8 +68,9 @@ private:
     std::unique_ptr<phone::CBroadcastThread> m_BroadcastThread;
 
     phone::CLink* m_Phone = nullptr;
-    /// Of the screen's size and depth, or empty: what the terminal draws on while the last screen is encoded.
-    osl::CBitmap m_Spare;
+    /// Of the screen that is lent, to make another should it never come back.
+    platform::Size m_LentSize;
+    int m_LentDepth = 0;
     bool m_FrameInFlight = false;
     /// A flush came while a frame was in flight.
     bool m_ScreenChanged = false;

@@ -23,11 +23,14 @@ public:
         std::ostringstream png;
         if (screen.ImageSize() <= kSmallScreenBytes)
             osl::SavePng(screen, png);
+        sent = std::move(screen);
     }
     void CloseClient() override { closed = true; }
 
     int unacknowledgedScreens = 0;
     bool closed = false;
+    /// Until an acknowledgement takes it back, as the connection keeps it.
+    osl::CBitmap sent;
 };
 
 std::optional<phone::MESSAGE> NextMessage(Input& stream) {
@@ -50,10 +53,12 @@ void Run(Input input) {
     auto tester = room.Start(std::move(owned));
     device.OnConnected(link);
     while (const auto message = NextMessage(input)) {
-        if (std::holds_alternative<phone::FRAME_ACK>(*message))
+        // Without the screen that the connection makes ready for a hello, the device makes its own.
+        phone::INCOMING incoming{.Message = *message, .Screen = {}};
+        if (std::holds_alternative<phone::FRAME_ACK>(*message)) {
             link.unacknowledgedScreens = 0;
-        // Without the screens that the connection makes ready, the device makes its own.
-        phone::INCOMING incoming{.Message = *message, .Screen = {}, .Spare = {}};
+            incoming.Screen = std::move(link.sent);
+        }
         device.OnMessage(incoming);
         Require(!link.closed, "no well-formed message makes the tester fail");
         Require(link.unacknowledgedScreens <= 1, "a screen waits until the last one is acknowledged");
