@@ -27,7 +27,7 @@ public:
 
     // For the one thread that reads.
 
-    /// Waits for a whole message, and makes its screens ready. Throws osl::io_error "recv failed" or "invalid
+    /// Waits for a whole message, and makes its screen ready. Throws osl::io_error "recv failed" or "invalid
     /// message id".
     INCOMING Receive();
     /// Gives what is queued a moment to go out.

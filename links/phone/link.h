@@ -7,7 +7,6 @@
 
 namespace Telepad::phone {
 
-/// One connected phone. No call waits for it, and what is sent arrives in order or not at all.
 /// A message, and the screen that travels with it. Fresh memory for a large screen takes longer to fill than
 /// the shortest exposure lasts, so the link makes it ready on its own thread: an acceptable hello brings a
 /// white screen of its size, and an acknowledgement gives back the screen that it acknowledges, encoded.
@@ -17,6 +16,7 @@ struct INCOMING {
     osl::CBitmap Screen;
 };
 
+/// One connected phone. No call waits for it, and what is sent arrives in order or not at all.
 class CLink {
 public:
     virtual ~CLink() = default;
