@@ -94,6 +94,21 @@ TEST_F(PhoneTester, EveryTestDrawsOnAnyScreenAndOnlyPngDepthsAreSent) {
     }
 }
 
+TEST_F(PhoneTester, ListOfTargetsComesAsAMenuWithNoScreenBehindIt) {
+    PhoneClient phone(port);
+    phone.Hello(240, 160, 24);
+    phone.Sync();
+    phone.Key(KEY_FIXATION);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    EXPECT_EQ(phone.menu->title, u"Fixation Targets");
+    // Closing the main menu leaves none, and the test opens its own again as it draws its status.
+    phone.Key(KEY_MENU);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    phone.Key(KEY_MENU);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kHideMenu, kMenu));
+    EXPECT_EQ(phone.menu->title, u"Fixation Targets");
+}
+
 TEST_F(PhoneTester, NextPhoneIsServedAfterAnyMisbehaviour) {
     std::string flood = WireNumbers({1, 1, 240, 160, 8, 2, KEY_2ND_F, 2, INT32_MAX, 2, UINT32_MAX});
     for (int i = 0; i < 2000; ++i)
