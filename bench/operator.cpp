@@ -50,6 +50,9 @@ void Operator::ReadAsPhone(const std::stop_token& stop) {
     while (poll(waits, 2, -1) >= 0 && !stop.stop_requested()) {
         const std::lock_guard lock(m_PhoneLock);
         m_Phone->Poll();
+        // Kept, it would count as the tester's memory.
+        m_Phone->received.clear();
+        m_Phone->tones.clear();
     }
 }
 
