@@ -143,6 +143,8 @@ void Playback::Build(const std::filesystem::path& file, bool sound) {
     // Left to itself, playbin looks for a sound card and does without when there is none.
     if (!sound)
         g_object_set(pipeline, "audio-sink", MakeSilentSink(), nullptr);
+    if (m_OnBuilt)
+        m_OnBuilt(pipeline);
 }
 
 GstElement* Playback::MakeFrameSink() {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/gst/player.h"
 #include "platform/message_loop.h"
 #include "platform/owned.h"
 #include "platform/video_player.h"
@@ -17,7 +18,8 @@ class Playback {
 public:
     // On the host's thread.
 
-    explicit Playback(VideoListener& listener) : m_Listener(listener) {}
+    Playback(VideoListener& listener, PipelineHook onBuilt)
+        : m_Listener(listener), m_OnBuilt(std::move(onBuilt)) {}
     /// The listener hears no more of it.
     void Abandon();
     /// Announces a Rewind, so that the end of the present pass is no longer reported.
@@ -45,6 +47,7 @@ private:
     void DeliverFrame();
 
     VideoListener& m_Listener;
+    const PipelineHook m_OnBuilt;
     int m_WantedPass = 0;
     Owned<GstElement, gst_object_unref> m_Pipeline;
 

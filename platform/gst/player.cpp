@@ -13,7 +13,8 @@ namespace {
 /// only queues its orders, and a thread of its own carries them out.
 class Player final : public VideoPlayer {
 public:
-    explicit Player(VideoListener& listener) : m_Listener(listener) {}
+    Player(VideoListener& listener, PipelineHook onBuilt)
+        : m_Listener(listener), m_OnBuilt(std::move(onBuilt)) {}
     ~Player() override { Close(); }
 
     void Open(const std::filesystem::path& file, bool sound) override {
@@ -21,7 +22,7 @@ public:
         // The current folder may be another by the time the thread gets to it.
         std::error_code ignored;
         const std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
-        m_Playback = std::make_shared<Playback>(m_Listener);
+        m_Playback = std::make_shared<Playback>(m_Listener, m_OnBuilt);
         Queue([playback = m_Playback, absolute, sound] { playback->Open(absolute, sound); });
     }
 
@@ -64,6 +65,7 @@ private:
     }
 
     VideoListener& m_Listener;
+    const PipelineHook m_OnBuilt;
     std::shared_ptr<Playback> m_Playback;
     std::mutex m_Lock;
     std::condition_variable_any m_Queued;
@@ -73,8 +75,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<VideoPlayer> CreatePlayer(VideoListener& listener) {
-    return std::make_unique<Player>(listener);
+std::unique_ptr<VideoPlayer> CreatePlayer(VideoListener& listener, PipelineHook onBuilt) {
+    return std::make_unique<Player>(listener, std::move(onBuilt));
 }
 
 }  // namespace platform::gst
