@@ -69,11 +69,13 @@ public:
     /// For a test's Draw. A BMP or a JPEG, whatever its name.
     void LoadImage(const std::wstring& path);
     /// For a test's Draw. Returns at once: the frames, or the message, come through the message loop.
-    /// Blanking or hiding the display pauses the video.
+    /// A blank or hidden display pauses the video; what these keys ask for meanwhile plays only once the
+    /// display is seen again, which also resumes a paused video.
     void LoadVideo(const std::wstring& path, bool loop, bool sound);
     void StopVideo() { m_Video.Stop(); }
     /// Plays a video that has ended again.
     void TogglePause() { m_Video.TogglePause(); }
+    /// From its first frame.
     void RestartVideo() { m_Video.Restart(); }
 
     // Settings (see DISPLAY_SETTINGS). A new value shows at the next paint; only SetMonitor and

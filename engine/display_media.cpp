@@ -41,7 +41,7 @@ void CDisplay::LoadVideo(const std::wstring& path, bool loop, bool sound) {
 }
 
 void CDisplay::LayoutVideo() {
-    m_Video.SetRunning(!m_Blank && !m_Hidden);
+    m_Video.SetShown(!m_Blank && !m_Hidden);
 }
 
 void CDisplay::ShowFrame(const platform::VideoFrame& frame) {

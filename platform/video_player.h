@@ -17,7 +17,8 @@ class VideoListener {
 public:
     virtual ~VideoListener() = default;
 
-    /// The newest frame; those that the loop had no time for are dropped.
+    /// The newest frame while it plays; while it is paused only the first after Open or Rewind, so that a
+    /// pause holds its picture. Those that the loop had no time for are dropped.
     virtual void OnFrame(const VideoFrame& frame) = 0;
     /// A file that holds one still picture has no end.
     virtual void OnEnd() = 0;

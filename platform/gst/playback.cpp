@@ -20,7 +20,6 @@ namespace {
 enum class Autoplug { Try = 0, Skip = 2 };
 
 constexpr std::chrono::seconds kLongestLoad{15};
-constexpr std::chrono::seconds kLongestStart{2};
 
 /// GLib's locks put every callback between Build and the end of Close, but ThreadSanitizer cannot see them.
 /// One of these in each of those scopes tells it.
@@ -159,6 +158,16 @@ GstElement* Playback::MakeFrameSink() {
         return static_cast<Playback*>(self)->OnSample(gst_app_sink_pull_sample(sink), false);
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(element), &callbacks, this, nullptr);
+
+    // What reaches the sink after the flush of a rewind's seek belongs to the new pass.
+    const auto onFlush = [](GstPad*, GstPadProbeInfo* info, gpointer self) {
+        auto& playback = *static_cast<Playback*>(self);
+        if (GST_EVENT_TYPE(gst_pad_probe_info_get_event(info)) == GST_EVENT_FLUSH_STOP)
+            playback.m_SinkPass = playback.m_SeekPass.load();
+        return GST_PAD_PROBE_OK;
+    };
+    const Owned<GstPad, gst_object_unref> pad(gst_element_get_static_pad(element, "sink"));
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_EVENT_FLUSH, onFlush, this, nullptr);
     return element;
 }
 
@@ -167,18 +176,23 @@ void Playback::SetState(GstState state) {
         Fail("the file does not start");
 }
 
+void Playback::Play() {
+    m_Paused = false;
+    SetState(GST_STATE_PLAYING);
+}
+
 void Playback::Pause() {
-    if (m_Over)
-        return;
-    // A sink that is paused again before its thread has woken up from the last pause plays on regardless.
-    // A start that is still under way would end in just that, so it is waited for.
-    GstState state = GST_STATE_NULL;
-    gst_element_get_state(m_Pipeline.get(), &state, nullptr, kLongestStart.count() * GST_SECOND);
-    if (state == GST_STATE_PLAYING) {
-        std::unique_lock lock(m_FrameLock);
-        m_HoldingChanged.wait_for(lock, kLongestStart, [this] { return !m_Holding || m_Over; });
-    }
+    m_Paused = true;
     SetState(GST_STATE_PAUSED);
+}
+
+void Playback::PauseAgain() {
+    // A flushing seek makes every sink take a frame afresh and wait with it, wherever the last pause left it.
+    gint64 position = 0;
+    if (!m_Over && m_Paused && gst_element_query_position(m_Pipeline.get(), GST_FORMAT_TIME, &position))
+        gst_element_seek_simple(m_Pipeline.get(), GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
+    m_PausingAgain = false;
 }
 
 void Playback::SetHolding(bool holding) {
@@ -188,7 +202,7 @@ void Playback::SetHolding(bool holding) {
 }
 
 void Playback::Rewind(int pass) {
-    m_Pass = pass;
+    m_SeekPass = pass;
     if (!m_Over)
         gst_element_seek_simple(m_Pipeline.get(), GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
 }
@@ -207,11 +221,22 @@ GstFlowReturn Playback::OnSample(GstSample* taken, bool held) {
     const Owned<GstSample, gst_sample_unref> sample(taken);
     if (!sample)
         return GST_FLOW_OK;  // A seek has flushed it.
+    const int pass = m_SinkPass;
+    std::unique_lock lock(m_FrameLock);
+    const bool first = std::exchange(m_FramePass, pass) != pass;
+    lock.unlock();
+    if (!first && m_Paused) {
+        // A sink that is paused while its thread is still waking up from the wait for the start counts
+        // itself as paused, and plays on.
+        if (!held && !m_PausingAgain.exchange(true))
+            m_Queue([self = shared_from_this()] { self->PauseAgain(); });
+        return GST_FLOW_OK;
+    }
     try {
-        VideoFrame frame = ToFrame(sample.get());
+        DELIVERY delivery{ToFrame(sample.get()), pass, first};
         m_HasPicture = true;
-        const std::lock_guard lock(m_FrameLock);
-        if (!std::exchange(m_Frame, std::move(frame)))
+        lock.lock();
+        if (!std::exchange(m_Delivery, std::move(delivery)))
             m_Mailbox.Post([this] { DeliverFrame(); });
         return GST_FLOW_OK;
     } catch (const std::exception& error) {
@@ -222,9 +247,11 @@ GstFlowReturn Playback::OnSample(GstSample* taken, bool held) {
 
 void Playback::DeliverFrame() {
     std::unique_lock lock(m_FrameLock);
-    const std::optional<VideoFrame> frame = std::exchange(m_Frame, std::nullopt);
+    const DELIVERY delivery = std::exchange(m_Delivery, std::nullopt).value();
     lock.unlock();
-    m_Listener.OnFrame(frame.value());
+    // What a pause leaves on its way would change the picture that it holds.
+    if (m_WantsRunning || (delivery.First && delivery.Pass == m_WantedPass))
+        m_Listener.OnFrame(delivery.Frame);
 }
 
 void Playback::OnMessage(GstMessage* message) {
@@ -236,7 +263,7 @@ void Playback::OnMessage(GstMessage* message) {
         Fail("the file holds no picture that can be decoded");
     } else if (type == GST_MESSAGE_EOS && m_FramesPlayed > 1) {
         // A still picture is left out: looping it would spin.
-        m_Mailbox.Post([this, pass = m_Pass.load()] {
+        m_Mailbox.Post([this, pass = m_SinkPass.load()] {
             if (pass == m_WantedPass)
                 m_Listener.OnEnd();
         });

@@ -22,7 +22,8 @@ public:
         // The current folder may be another by the time the thread gets to it.
         std::error_code ignored;
         const std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
-        m_Playback = std::make_shared<Playback>(m_Listener, m_OnBuilt);
+        m_Playback = std::make_shared<Playback>(m_Listener, m_OnBuilt,
+                                                [this](Task order) { Queue(std::move(order)); });
         Queue([playback = m_Playback, absolute, sound] { playback->Open(absolute, sound); });
     }
 
@@ -34,10 +35,12 @@ public:
     }
 
     void Play() override {
+        m_Playback->Want(true);
         Queue([playback = m_Playback] { playback->Play(); });
     }
 
     void Pause() override {
+        m_Playback->Want(false);
         Queue([playback = m_Playback] { playback->Pause(); });
     }
 

@@ -125,6 +125,25 @@ TEST_F(MediaLists, AChartsVideoPlaysOnceAndObeysItsKeys) {
     EXPECT_THAT(video.opened, ElementsAre("film.jpeg"));
 }
 
+TEST_F(MediaLists, KeysForAChartsVideoWaitForTheDisplay) {
+    StartWith(TT_CHART, {L"film"});
+    Press({KEY_ENTER, KEY_BLANK, KEY_ENTER});
+    EXPECT_FALSE(video.running) << "resumed while blank";
+    Press(KEY_LEFT);
+    EXPECT_FALSE(video.running) << "restarted while blank";
+    EXPECT_EQ(video.rewinds, 1);
+    Press(KEY_BLANK);
+    EXPECT_TRUE(video.running);
+
+    video.listener->OnEnd();
+    Press({KEY_BLANK, KEY_ENTER});
+    EXPECT_FALSE(video.running) << "played again while blank";
+    EXPECT_EQ(video.rewinds, 2);
+    Window().listener.OnKeyDown(platform::Key::Escape);
+    Press(KEY_BLANK);
+    EXPECT_TRUE(video.running) << "shown by the key";
+}
+
 TEST_F(MediaLists, NoVideoOutlivesItsTestOrItsList) {
     for (const TEST_TYPE test : {TT_CHART, TT_FIXATION}) {
         StartWith(test, {L"film"});

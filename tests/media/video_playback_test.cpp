@@ -1,11 +1,17 @@
 // The real player, on a machine without a sound card. CMakeLists.txt describes the clip.
 
+#include <gst/base/gstbasesink.h>
 #include <gst/gst.h>
+#include <pthread.h>
+#include <semaphore.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <csignal>
+#include <fstream>
 
 #include "media_rig.h"
 #include "platform/owned.h"
@@ -18,15 +24,112 @@ using namespace support;
 using platform::Color;
 using platform::Rect;
 
+/// Each channel rounded to off or on.
+Color Rounded(Color pixel) {
+    return ((pixel >> 7) & 0x010101) * 0xFF;
+}
+
 /// Records what the player reports.
 struct Listener : platform::VideoListener {
-    void OnFrame(const platform::VideoFrame& /*frame*/) override { ++frames; }
+    void OnFrame(const platform::VideoFrame& frame) override {
+        ++frames;
+        const platform::Canvas& picture = frame.picture;
+        colour = Rounded(picture.Pixel({picture.Width() / 2, picture.Height() / 2}));
+    }
     void OnEnd() override { ++ends; }
     void OnFailure() override { ++failures; }
 
     int frames = 0;
+    /// Of the middle of the last frame.
+    Color colour = platform::kBlack;
     int ends = 0;
     int failures = 0;
+};
+
+/// Keeps the frame sink's thread in its wait for the start after a load, as a busy machine can: a pause then
+/// finds the sink still holding its first frame, and so taken for paused, though it is about to play.
+class LateSink {
+public:
+    LateSink() {
+        sem_init(&gate, 0, 0);
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            held = true;
+            while (sem_wait(&gate) != 0) {
+            }
+        };
+        sigaction(kSignal, &action, &m_Before);
+    }
+    ~LateSink() {
+        Release();
+        sigaction(kSignal, &m_Before, nullptr);
+    }
+    LateSink(const LateSink&) = delete;
+    LateSink& operator=(const LateSink&) = delete;
+
+    platform::gst::PipelineHook Watch() {
+        return [this](GstElement* pipeline) {
+            GstElement* sink = nullptr;
+            g_object_get(pipeline, "video-sink", &sink, nullptr);
+            m_Sink.reset(sink);
+            m_Pipeline.reset(GST_ELEMENT(gst_object_ref(pipeline)));
+            const platform::Owned<GstPad, gst_object_unref> pad(gst_element_get_static_pad(sink, "sink"));
+            const auto seeThread = [](GstPad*, GstPadProbeInfo*, gpointer self) {
+                auto& late = *static_cast<LateSink*>(self);
+                late.m_Thread = pthread_self();
+                late.m_ThreadId = static_cast<pid_t>(syscall(SYS_gettid));
+                return GST_PAD_PROBE_REMOVE;
+            };
+            gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, seeThread, this, nullptr);
+        };
+    }
+
+    /// Once the sink waits with its first frame.
+    void Hold() {
+        ASSERT_TRUE(PumpUntil([&] { return WaitsForTheStart(); }));
+#ifndef __SANITIZE_THREAD__  // It holds the signal back until the thread has left the wait.
+        pthread_kill(m_Thread, kSignal);
+        ASSERT_TRUE(PumpUntil([&] { return held.load(); }));
+#endif
+    }
+
+    /// Once the pipeline has been started and paused again.
+    void ReleaseWhenPaused() {
+        ASSERT_TRUE(PumpUntil([&] {
+            GstState state = GST_STATE_NULL;
+            return gst_element_get_state(m_Pipeline.get(), &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
+                   state == GST_STATE_PAUSED && gst_element_get_start_time(m_Pipeline.get()) > 0;
+        }));
+        Release();
+    }
+
+private:
+    static constexpr int kSignal = SIGUSR2;
+
+    void Release() {
+        if (held.exchange(false))
+            sem_post(&gate);
+    }
+
+    /// Whether the sink's thread sleeps on the condition that a start signals.
+    bool WaitsForTheStart() {
+        if (m_ThreadId == 0)
+            return false;
+        std::ifstream call("/proc/self/task/" + std::to_string(m_ThreadId) + "/syscall");
+        long number = 0;
+        std::uintptr_t address = 0;
+        call >> number >> std::hex >> address;
+        const auto condition = reinterpret_cast<std::uintptr_t>(&GST_BASE_SINK(m_Sink.get())->preroll_cond);
+        return number == SYS_futex && address >= condition && address < condition + sizeof(GCond);
+    }
+
+    static inline sem_t gate;
+    static inline std::atomic<bool> held = false;
+    struct sigaction m_Before {};
+    platform::Owned<GstElement, gst_object_unref> m_Pipeline;
+    platform::Owned<GstElement, gst_object_unref> m_Sink;
+    std::atomic<pthread_t> m_Thread{};
+    std::atomic<pid_t> m_ThreadId = 0;
 };
 
 class VideoPlayback : public MediaRig {
@@ -37,11 +140,8 @@ protected:
         std::filesystem::copy_file(CLIP_FILE, files.AppFile("clip.mkv"));
     }
 
-    /// Of the middle of the screen, each channel rounded to off or on.
-    Color Colour() {
-        const Color pixel = Picture().Pixel({320, 90});
-        return ((pixel >> 7) & 0x010101) * 0xFF;
-    }
+    /// Of the middle of the screen.
+    Color Colour() { return Rounded(Picture().Pixel({320, 90})); }
 
     bool Reaches(Color colour) {
         return PumpUntil([&] { return Colour() == colour; });
@@ -96,6 +196,39 @@ TEST_F(VideoPlayback, EnterAndBlankingPauseAChart) {
     EXPECT_EQ(Colour(), kRed);
     const int before = Presented();
     EXPECT_TRUE(PumpUntil([&] { return Presented() > before + 2; })) << "it plays on";
+}
+
+TEST_F(VideoPlayback, AFilmThatIsStartedWhileBlankWaitsForTheDisplay) {
+    StartWith(TT_CHART, {platform::ToWide(RESTART_CLIP_FILE)});
+    ASSERT_TRUE(Reaches(kRed));
+    Press({KEY_ENTER, KEY_BLANK, KEY_ENTER});
+    EXPECT_TRUE(ComesToRest()) << "resumed behind the black";
+    Press(KEY_LEFT);
+    EXPECT_TRUE(ComesToRest()) << "restarted behind the black";
+    EXPECT_TRUE(Lit().Empty());
+    Press(KEY_BLANK);
+    EXPECT_TRUE(Reaches(kBlue)) << "from the start";
+    EXPECT_TRUE(Reaches(kRed)) << "and on";
+}
+
+TEST_F(VideoPlayback, APauseTakesThoughTheSinkWakesLate) {
+    LateSink late;
+    Listener listener;
+    const auto player = platform::gst::CreatePlayer(listener, late.Watch());
+    player->Open(RESTART_CLIP_FILE, true);
+    ASSERT_TRUE(PumpUntil([&] { return listener.frames > 0; }));
+    late.Hold();
+    player->Play();
+    player->Pause();
+    late.ReleaseWhenPaused();
+    const int frames = listener.frames;
+    PlayClipThrough();
+    EXPECT_EQ(listener.frames, frames) << "the picture moved on while paused";
+
+    player->Play();
+    ASSERT_TRUE(PumpUntil([&] { return listener.frames > frames; }));
+    EXPECT_EQ(listener.colour, kBlue) << "it played on behind the picture";
+    EXPECT_EQ(listener.failures, 0);
 }
 
 TEST_F(VideoPlayback, AChartEndsAndRestarts) {
