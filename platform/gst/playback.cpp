@@ -236,6 +236,8 @@ GstFlowReturn Playback::OnSample(GstSample* taken, bool held) {
         DELIVERY delivery{ToFrame(sample.get()), pass, first};
         m_HasPicture = true;
         lock.lock();
+        if (m_Delivery)
+            delivery.First |= m_Delivery->First;  // Or a pause would leave the screen without its frame.
         if (!std::exchange(m_Delivery, std::move(delivery)))
             m_Mailbox.Post([this] { DeliverFrame(); });
         return GST_FLOW_OK;

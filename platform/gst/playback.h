@@ -43,7 +43,8 @@ private:
     struct DELIVERY {
         VideoFrame Frame;
         int Pass = 0;
-        /// The first of its pass, which is shown even while paused.
+        /// The first of its pass, or a later one that overtook it on the way, which is shown even while
+        /// paused.
         bool First = false;
     };
 

@@ -5,7 +5,8 @@
 
 #include "platform/video_player.h"
 
-typedef struct _GstElement GstElement;  // NOLINT(modernize-use-using): as GStreamer declares it
+// As GStreamer declares it.
+typedef struct _GstElement GstElement;  // NOLINT(modernize-use-using,bugprone-reserved-identifier)
 
 namespace platform::gst {
 

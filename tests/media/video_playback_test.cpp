@@ -63,6 +63,7 @@ public:
     ~LateSink() {
         Release();
         sigaction(kSignal, &m_Before, nullptr);
+        sem_destroy(&gate);
     }
     LateSink(const LateSink&) = delete;
     LateSink& operator=(const LateSink&) = delete;
@@ -84,22 +85,19 @@ public:
         };
     }
 
-    /// Once the sink waits with its first frame.
+    /// Once every sink waits with its first frame, so that a start takes at once.
     void Hold() {
-        ASSERT_TRUE(PumpUntil([&] { return WaitsForTheStart(); }));
+        ASSERT_TRUE(PumpUntil([&] { return IsPaused() && WaitsForTheStart(); })) << "loaded";
 #ifndef __SANITIZE_THREAD__  // It holds the signal back until the thread has left the wait.
         pthread_kill(m_Thread, kSignal);
-        ASSERT_TRUE(PumpUntil([&] { return held.load(); }));
+        ASSERT_TRUE(PumpUntil([&] { return held.load(); })) << "held";
 #endif
     }
 
     /// Once the pipeline has been started and paused again.
     void ReleaseWhenPaused() {
-        ASSERT_TRUE(PumpUntil([&] {
-            GstState state = GST_STATE_NULL;
-            return gst_element_get_state(m_Pipeline.get(), &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
-                   state == GST_STATE_PAUSED && gst_element_get_start_time(m_Pipeline.get()) > 0;
-        }));
+        ASSERT_TRUE(PumpUntil([&] { return IsPaused() && gst_element_get_start_time(m_Pipeline.get()) > 0; }))
+            << "started and paused";
         Release();
     }
 
@@ -109,6 +107,12 @@ private:
     void Release() {
         if (held.exchange(false))
             sem_post(&gate);
+    }
+
+    bool IsPaused() {
+        GstState state = GST_STATE_NULL;
+        return gst_element_get_state(m_Pipeline.get(), &state, nullptr, 0) == GST_STATE_CHANGE_SUCCESS &&
+               state == GST_STATE_PAUSED;
     }
 
     /// Whether the sink's thread sleeps on the condition that a start signals.
