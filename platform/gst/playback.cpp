@@ -184,15 +184,13 @@ void Playback::Play() {
 void Playback::Pause() {
     m_Paused = true;
     SetState(GST_STATE_PAUSED);
-}
-
-void Playback::PauseAgain() {
-    // A flushing seek makes every sink take a frame afresh and wait with it, wherever the last pause left it.
+    // A sink that is paused while its thread is still waking up from the wait for the start counts itself as
+    // paused, and plays on, picture or sound. A flushing seek to where the pipeline stands makes every sink
+    // take its data afresh and wait with it.
     gint64 position = 0;
-    if (!m_Over && m_Paused && gst_element_query_position(m_Pipeline.get(), GST_FORMAT_TIME, &position))
+    if (!m_Over && gst_element_query_position(m_Pipeline.get(), GST_FORMAT_TIME, &position))
         gst_element_seek_simple(m_Pipeline.get(), GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
-    m_PausingAgain = false;
 }
 
 void Playback::SetHolding(bool holding) {
@@ -225,13 +223,8 @@ GstFlowReturn Playback::OnSample(GstSample* taken, bool held) {
     std::unique_lock lock(m_FrameLock);
     const bool first = std::exchange(m_FramePass, pass) != pass;
     lock.unlock();
-    if (!first && m_Paused) {
-        // A sink that is paused while its thread is still waking up from the wait for the start counts
-        // itself as paused, and plays on.
-        if (!held && !m_PausingAgain.exchange(true))
-            m_Queue([self = shared_from_this()] { self->PauseAgain(); });
-        return GST_FLOW_OK;
-    }
+    if (!first && m_Paused)
+        return GST_FLOW_OK;  // It would change the picture that a pause holds.
     try {
         DELIVERY delivery{ToFrame(sample.get()), pass, first};
         m_HasPicture = true;

@@ -14,15 +14,12 @@
 namespace platform::gst {
 
 /// One file's pipeline, and the way of its frames and events to the host's thread.
-class Playback : public std::enable_shared_from_this<Playback> {
+class Playback {
 public:
-    /// Hands an order to the player's thread.
-    using Queue = std::function<void(Task order)>;
-
     // On the host's thread.
 
-    Playback(VideoListener& listener, PipelineHook onBuilt, Queue queue)
-        : m_Listener(listener), m_OnBuilt(std::move(onBuilt)), m_Queue(std::move(queue)) {}
+    Playback(VideoListener& listener, PipelineHook onBuilt)
+        : m_Listener(listener), m_OnBuilt(std::move(onBuilt)) {}
     /// The listener hears no more of it.
     void Abandon();
     /// Announces a Play or a Pause, so that the frames of a pause are no longer shown.
@@ -51,7 +48,6 @@ private:
     void Build(const std::filesystem::path& file, bool sound);
     GstElement* MakeFrameSink();
     void SetState(GstState state);
-    void PauseAgain();
 
     // On GStreamer's threads.
     GstFlowReturn OnSample(GstSample* taken, bool held);
@@ -63,7 +59,6 @@ private:
 
     VideoListener& m_Listener;
     const PipelineHook m_OnBuilt;
-    const Queue m_Queue;
     int m_WantedPass = 0;
     bool m_WantsRunning = false;
     Owned<GstElement, gst_object_unref> m_Pipeline;
@@ -72,8 +67,6 @@ private:
     std::atomic<bool> m_Over = false;
     /// The last order was not Play.
     std::atomic<bool> m_Paused = true;
-    /// Set while an order to pause again is queued or under way.
-    std::atomic<bool> m_PausingAgain = false;
     /// The pass that the last rewind started, and the one whose data the frame sink now gets.
     std::atomic<int> m_SeekPass = 0;
     std::atomic<int> m_SinkPass = 0;

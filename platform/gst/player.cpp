@@ -22,8 +22,7 @@ public:
         // The current folder may be another by the time the thread gets to it.
         std::error_code ignored;
         const std::filesystem::path absolute = std::filesystem::absolute(file, ignored);
-        m_Playback = std::make_shared<Playback>(m_Listener, m_OnBuilt,
-                                                [this](Task order) { Queue(std::move(order)); });
+        m_Playback = std::make_shared<Playback>(m_Listener, m_OnBuilt);
         Queue([playback = m_Playback, absolute, sound] { playback->Open(absolute, sound); });
     }
 

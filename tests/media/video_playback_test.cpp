@@ -96,7 +96,8 @@ public:
 
     /// Once the pipeline has been started and paused again.
     void ReleaseWhenPaused() {
-        ASSERT_TRUE(PumpUntil([&] { return IsPaused() && gst_element_get_start_time(m_Pipeline.get()) > 0; }))
+        // The base time is set by the start, and the start time reset by a flushing seek.
+        ASSERT_TRUE(PumpUntil([&] { return IsPaused() && gst_element_get_base_time(m_Pipeline.get()) > 0; }))
             << "started and paused";
         Release();
     }
