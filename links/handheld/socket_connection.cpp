@@ -118,7 +118,6 @@ void CSocketConnection::Send(ByteView message) {
 
 std::list<CDeviceNumber> CSocketConnection::ListDevices() {
     Close();
-    m_AskService = true;
     const auto isNamed = [](const CDeviceNumber& device) { return !device.FriendlyName.empty(); };
     std::list<CDeviceNumber> devices;
     int findingPasses = 0;
@@ -134,17 +133,17 @@ std::list<CDeviceNumber> CSocketConnection::ListDevices() {
     }
 }
 
-bool CSocketConnection::FindDevices(int timeoutMultiplier, bool issueInquiry,
+bool CSocketConnection::FindDevices(int timeoutMultiplier, bool firstPass,
                                     std::list<CDeviceNumber>& devices) {
     std::vector<platform::BluetoothPeer> remembered;
     // Once in a search: its record does not change between passes, a failure would be reported again, and a
     // stuck service would cost its time again.
-    if (std::exchange(m_AskService, false))
+    if (firstPass)
         platform::RunReporting("listing the handhelds that the system remembers",
                                [&] { remembered = m_Radio->Remembered(); });
     std::vector<platform::BluetoothPeer> inReach;
     platform::RunReporting("searching for handhelds", [&] {
-        if (issueInquiry)
+        if (firstPass)
             m_Radio->Inquire(timeoutMultiplier);
         inReach = m_Radio->Peers();
     });

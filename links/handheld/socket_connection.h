@@ -39,16 +39,15 @@ private:
     void OnBytes(ByteView bytes);
     void Disconnect();
     std::shared_ptr<SOCKET> CurrentSocket();
-    /// Appends the devices that the system remembers, and those in reach, and says whether there were any.
-    /// The multiplier counts 1.28 seconds.
-    bool FindDevices(int timeoutMultiplier, bool issueInquiry, std::list<CDeviceNumber>& devices);
+    /// Appends the devices that it finds, and says whether there were any. The first pass of a search asks
+    /// the system for those that it remembers and issues the inquiry, whose multiplier counts 1.28 seconds;
+    /// the others read only what has come in since.
+    bool FindDevices(int timeoutMultiplier, bool firstPass, std::list<CDeviceNumber>& devices);
 
     CConnectionSink* m_Sink = nullptr;
     std::unique_ptr<platform::BluetoothRadio> m_Radio;
     platform::BluetoothAddress m_Address = 0;
     CPacketReader m_Reader;
-    /// Set by a search, and cleared once the system's record of devices has been asked for.
-    bool m_AskService = true;
 
     /// Held for a whole frame.
     std::mutex m_SendLock;
