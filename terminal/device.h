@@ -24,8 +24,9 @@ public:
     virtual void Beep(int frequencyHz, int durationMs) = 0;
     /// Transmits the screen as it is now.
     virtual void Flush() = 0;
-    /// While this holds, another thread reads the screen and the terminal must not draw: a redraw then only
-    /// flushes, to say that something has changed.
+    /// While this holds, another thread reads the screen, and the screen that the terminal draws on meanwhile
+    /// is a stand-in that keeps nothing: a redraw keeps its layout, and runs the content for what it does
+    /// besides painting, such as opening a menu. Its flush says that something has changed.
     [[nodiscard]] virtual bool IsScreenLent() const { return false; }
 
     /// Such a device is handed the menus instead of pictures of them.

@@ -88,10 +88,12 @@ void CTerminal::OnMenuRebuilt(const CMenu& menu) {
 void CTerminal::Redraw() {
     if (!m_Device || (m_Menu && DeviceShowsMenus()))
         return;
-    if (m_Device->IsScreenLent())
-        return m_Device->Flush();
+    // A lent screen is no canvas to draw on, and keeps its layout until it comes back. The content is drawn
+    // all the same, since drawing is also where a test reopens its menu or beeps; only the pixels wait.
     platform::Canvas& screen = ScreenDC();
-    if (!m_Font || screen.Width() != m_Width || screen.Height() != m_Height || screen.Depth() != m_BitCount) {
+    const bool relayout =
+        screen.Width() != m_Width || screen.Height() != m_Height || screen.Depth() != m_BitCount;
+    if (!m_Font || (relayout && !m_Device->IsScreenLent())) {
         FreeResources();
         m_Width = screen.Width();
         m_Height = screen.Height();

@@ -74,6 +74,7 @@ void CSmartPhoneDevice::Close() {
     m_Phone = nullptr;
     m_BroadcastThread.reset();
     m_Server.reset();
+    ReplaceLentScreen();
 }
 
 void CSmartPhoneDevice::Beep(int frequencyHz, int durationMs) {
@@ -92,7 +93,11 @@ void CSmartPhoneDevice::Flush() {
         return;
     m_LentSize = {m_Screen.Width(), m_Screen.Height()};
     m_LentDepth = m_Screen.BitsPerPixel();
-    m_Phone->SendScreen(std::exchange(m_Screen, {}));
+    // What is drawn meanwhile lands on a single pixel of the same depth, which all drawing clips to.
+    osl::CBitmap stand;
+    stand.Create(1, 1, m_LentDepth);
+    m_Phone->SendScreen(std::exchange(m_Screen, std::move(stand)));
+    m_ScreenLent = true;
     m_FrameInFlight = true;
 }
 
@@ -131,8 +136,9 @@ void CSmartPhoneDevice::OnHello(const phone::HELLO& hello, phone::INCOMING& inco
     if (!phone::IsAcceptable(hello))
         return Send(phone::EncodeReject());
     if (incoming.Screen.IsCreated()) {
-        // The old one, if it is not lent, goes back with the message.
+        // The old one, or what stands in for it while it is lent, goes back with the message.
         std::swap(m_Screen, incoming.Screen);
+        m_ScreenLent = false;
     } else {
         CreateScreen(hello.Width, hello.Height, hello.BitsPerPixel);
     }
@@ -141,13 +147,23 @@ void CSmartPhoneDevice::OnHello(const phone::HELLO& hello, phone::INCOMING& inco
 
 void CSmartPhoneDevice::OnFrameLost() {
     m_FrameInFlight = false;
-    if (!m_Screen.IsCreated())
+    ReplaceLentScreen();
+}
+
+void CSmartPhoneDevice::OnDisconnected() {
+    m_Phone = nullptr;
+    // The connection has freed it, and the next phone may use the screen before it greets.
+    ReplaceLentScreen();
+}
+
+void CSmartPhoneDevice::ReplaceLentScreen() {
+    if (std::exchange(m_ScreenLent, false))
         CreateScreen(m_LentSize.width, m_LentSize.height, m_LentDepth);
 }
 
 void CSmartPhoneDevice::OnFrameAck(osl::CBitmap& encoded) {
     // Unless a hello has brought another meanwhile; then this one goes back with the message.
-    if (!m_Screen.IsCreated())
+    if (std::exchange(m_ScreenLent, false))
         std::swap(m_Screen, encoded);
     m_FrameInFlight = false;
     // Drawn again rather than only sent: "2nd F", for one, changes the screen without a redraw of its own.

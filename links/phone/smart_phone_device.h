@@ -18,7 +18,7 @@ class CServer;
 ///
 /// A flush lends the screen itself to the link, which gives it back with the phone's acknowledgement, so the
 /// host's thread neither copies nor encodes a screen, nor makes or frees one, whatever the size that the
-/// phone asks for. Until then nothing is drawn, and the acknowledgement brings the redraw.
+/// phone asks for. Until then the drawing lands on a stand-in, and the acknowledgement brings the redraw.
 ///
 /// The screen keeps the size and depth that the last phone asked for.
 class CSmartPhoneDevice final : public CDevice, public CNetworkDevice, public phone::CLinkSink {
@@ -37,7 +37,7 @@ public:
     void ShowMenu(const CMenu* menu) override;
     void Flush() override;
 
-    [[nodiscard]] bool IsScreenLent() const override { return !m_Screen.IsCreated(); }
+    [[nodiscard]] bool IsScreenLent() const override { return m_ScreenLent; }
     [[nodiscard]] bool ShowsMenusNatively() const override { return true; }
     [[nodiscard]] bool IsBatteryPowered() const override { return false; }
     [[nodiscard]] bool SupportsKeyClick() const override { return false; }
@@ -48,7 +48,7 @@ public:
     /// An error in the terminal ends the connection.
     void OnMessage(phone::INCOMING& incoming) override;
     void OnFrameLost() override;
-    void OnDisconnected() override { m_Phone = nullptr; }
+    void OnDisconnected() override;
 
 private:
     void Dispatch(phone::INCOMING& incoming);
@@ -56,6 +56,8 @@ private:
     void OnFrameAck(osl::CBitmap& encoded);
     void OnMenuItem(int index);
     void OnListValue(int index, int value);
+    /// By a new one of its size, when it is lent and will not come back.
+    void ReplaceLentScreen();
 
     [[nodiscard]] CMenu* CurrentMenu() const;
     /// Of the current menu. Null when there is no such item.
@@ -68,6 +70,8 @@ private:
     std::unique_ptr<phone::CBroadcastThread> m_BroadcastThread;
 
     phone::CLink* m_Phone = nullptr;
+    /// Until the acknowledgement; m_Screen is a stand-in meanwhile.
+    bool m_ScreenLent = false;
     /// Of the screen that is lent, to make another should it never come back.
     platform::Size m_LentSize;
     int m_LentDepth = 0;

@@ -50,7 +50,8 @@ private:
         ScreenDC().SetPixel({0, 0}, platform::Rgb(static_cast<std::uint8_t>(keys.size()), 0, 0));
         if (noise)
             std::ranges::generate(ScreenDC().Bits(), std::minstd_rand(redraws));
-        drawn = ScreenDC();
+        if (!m_Device->IsScreenLent())
+            drawn = ScreenDC();
     }
 };
 
@@ -172,6 +173,26 @@ TEST_F(PhoneDevice, PhoneThatTurnsWhileAFrameIsOutGetsItsNewSizeAtOnce) {
             EXPECT_TRUE(SamePicture(phone.Screen(), terminal.drawn));
             phone.Key(kFirstKey + frame);
         }
+    }
+}
+
+TEST_F(PhoneDevice, PhoneThatLeavesWithTheScreenOutLeavesItsSizeForTheNext) {
+    const std::function<void()> departures[] = {[] {}, [&] { device.Open(); }};
+    for (const auto& depart : departures) {
+        {
+            PhoneClient phone(port);
+            phone.acknowledges = false;
+            phone.Hello(24, 16, 24);
+            ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
+            phone.Key(7);
+            phone.Sync();
+        }
+        depart();
+        PhoneClient next(port);
+        next.Key(5);
+        ASSERT_THAT(next.Sync(), ElementsAre(kScreen)) << "before any hello";
+        EXPECT_EQ(next.Screen().Bounds().Extent(), (platform::Size{24, 16}));
+        EXPECT_TRUE(SamePicture(next.Screen(), terminal.drawn));
     }
 }
 

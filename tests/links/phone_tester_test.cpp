@@ -109,6 +109,18 @@ TEST_F(PhoneTester, ListOfTargetsComesAsAMenuWithNoScreenBehindIt) {
     EXPECT_EQ(phone.menu->title, u"Fixation Targets");
 }
 
+TEST_F(PhoneTester, ListOfTargetsReopensWhileTheScreenIsStillOut) {
+    PhoneClient phone(port);
+    phone.acknowledges = false;
+    phone.Hello(240, 160, 24);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
+    for (const int key : {KEY_FIXATION, KEY_MENU, KEY_MENU})
+        phone.Key(key);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kMenu, kMenu, kHideMenu, kMenu));
+    ASSERT_TRUE(phone.menu);
+    EXPECT_EQ(phone.menu->title, u"Fixation Targets");
+}
+
 TEST_F(PhoneTester, NextPhoneIsServedAfterAnyMisbehaviour) {
     std::string flood = WireNumbers({1, 1, 240, 160, 8, 2, KEY_2ND_F, 2, INT32_MAX, 2, UINT32_MAX});
     for (int i = 0; i < 2000; ++i)
