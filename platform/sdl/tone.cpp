@@ -1,11 +1,15 @@
 #include "platform/sdl/tone.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
+
+#include "platform/report.h"
 
 namespace platform::sdl {
 namespace {
@@ -39,11 +43,48 @@ void WaitUntilPlayed(SDL_AudioDeviceID device) {
         SDL_Delay(left);
 }
 
+/// ALSA's library writes a page of its own errors to stderr each time SDL looks for a card where there is
+/// none. It keeps them to itself while this lives, on every thread, as it has only the one handler.
+class QuietAlsa {
+public:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                             ...);
+
+    QuietAlsa() {
+        if (Handler* handler = Current(); handler) {
+            m_Saved = *handler;
+            *handler = Silent;
+        }
+    }
+    ~QuietAlsa() {
+        if (Handler* handler = Current(); handler)
+            *handler = m_Saved;
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    static void Silent(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                       const char* /*format*/, ...) {}
+
+    /// Null without ALSA. The library is held from the first call on, so that SDL's unloading it after
+    /// each tone cannot take the handler away.
+    static Handler* Current() {
+        static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        static auto* const handler =
+            library ? static_cast<Handler*>(dlsym(library, "snd_lib_error")) : nullptr;
+        return handler;
+    }
+
+    Handler m_Saved = nullptr;
+};
+
 }  // namespace
 
 // The device is opened for each tone: left open, its thread would mix silence all day.
 bool PlayTone(int frequencyHz, int durationMs) {
     const std::vector<float> samples = Synthesise(frequencyHz, durationMs);
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec format{};
@@ -64,8 +105,11 @@ bool PlayTone(int frequencyHz, int durationMs) {
 
 void TonePlayer::Play(int frequencyHz, int durationMs) {
     const Clock::time_point now = m_Now();
-    if (now >= m_NextSearch && !PlayTone(frequencyHz, durationMs))
-        m_NextSearch = now + kSearchPause;
+    if (now < m_NextSearch || PlayTone(frequencyHz, durationMs))
+        return;
+    m_NextSearch = now + kSearchPause;
+    if (!std::exchange(m_SaidSilent, true))
+        ReportError("beeping", "there is no sound card, so the beeps are silent until one is found");
 }
 
 }  // namespace platform::sdl

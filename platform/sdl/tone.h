@@ -8,8 +8,9 @@ namespace platform::sdl {
 /// Plays a sine tone to its end. Returns false when there is nothing to play it on.
 bool PlayTone(int frequencyHz, int durationMs);
 
-/// Plays tones on whatever sound card there is. Looking for one is slow and noisy, so after a search that
-/// found none the tones are silent for a while; a card that appears is used from the next search on.
+/// Plays tones on whatever sound card there is. Looking for one is slow, so after a search that found none
+/// the tones are silent for a while; a card that appears is used from the next search on. The first search
+/// that finds none says so on stderr, once.
 class TonePlayer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -22,6 +23,7 @@ public:
 private:
     std::function<Clock::time_point()> m_Now;
     Clock::time_point m_NextSearch = Clock::time_point::min();
+    bool m_SaidSilent = false;
 };
 
 }  // namespace platform::sdl

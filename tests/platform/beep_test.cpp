@@ -70,5 +70,19 @@ TEST_F(Beep, MissingSoundCardIsNoErrorAndIsSoughtAgainAfterAPause) {
     EXPECT_NEAR(static_cast<double>(Recorded().size()), kSamplesPerSecond * 50 / 1000.0, 4);
 }
 
+TEST_F(Beep, MissingSoundCardIsSaidOnceInOurOwnWords) {
+    using namespace std::chrono_literals;
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    if (sdl::PlayTone(2000, 1))
+        GTEST_SKIP() << "this machine has a sound card";
+    sdl::TonePlayer::Clock::time_point now;
+    sdl::TonePlayer player([&] { return now; });
+    testing::internal::CaptureStderr();
+    for (int search = 0; search < 3; ++search, now += sdl::TonePlayer::kSearchPause)
+        player.Play(2000, 50);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "QZ715: beeping failed: there is no sound card, so the beeps are silent until one is found\n");
+}
+
 }  // namespace
 }  // namespace platform
