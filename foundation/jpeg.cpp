@@ -19,16 +19,23 @@ constexpr int kMaxScans = 100;
 /// Any picture up to this many pixels loads, however little data it has: a uniform one with arithmetic
 /// coding takes a few hundred bytes.
 constexpr std::int64_t kLargestScreenPixels = std::int64_t{7680} * 4320;
-/// What no picture may make the decoder take. A colour picture of 7680 x 4320 pixels, of several scans and
-/// with no component subsampled, needs 299 MB: 100 MB of pixels and 199 MB of coefficients.
+/// What no picture may make the decoder take, counting the bitmap that it decodes into. A colour picture of
+/// 7680 x 4320 pixels, of several scans and with no component subsampled, needs 299 MB: 100 MB of pixels,
+/// 199 MB of coefficients, and 0.2 MB of rows that the decoder works on.
 constexpr std::int64_t kMaxDecoderBytes = std::int64_t{320} << 20;
-/// Beside the coefficients the decoder takes its tables and the rows that it works on: measured, up to two
-/// rows of the largest blocks of every component, and 24 KB. These leave room to spare.
-constexpr std::int64_t kWorkingRowsOfBlocks = 8;
-constexpr std::int64_t kWorkingBytes = std::int64_t{64} << 10;
+/// Beside its rows the decoder takes its tables and pools: measured, up to 50 KB.
+constexpr std::int64_t kDecoderTableBytes = std::int64_t{64} << 10;
+/// What the source may read ahead to justify a picture's size: a byte for every 512 pixels of the largest.
+constexpr std::int64_t kMaxReadAheadBytes = std::int64_t{128} << 10;
+/// The decoder starts every row of samples at a multiple of this many.
+constexpr std::int64_t kRowAlignmentSamples = 64;
 
 std::int64_t DivideRoundingUp(std::int64_t dividend, std::int64_t divisor) {
     return (dividend + divisor - 1) / divisor;
+}
+
+std::int64_t RowSamples(std::int64_t samples) {
+    return DivideRoundingUp(samples, kRowAlignmentSamples) * kRowAlignmentSamples;
 }
 
 /// What a frame header asks of the decoder. Each component's blocks follow from its sampling factors, and
@@ -44,21 +51,30 @@ struct FRAME {
             return DivideRoundingUp(DivideRoundingUp(pixels * factor, std::int64_t{DCTSIZE} * most), factor) *
                    factor;
         };
+        // The decoder holds a row of blocks of every component, in groups of as many rows as its vertical
+        // factor; to smooth a component of half the rows, the group above and the one below as well.
+        const bool smoothsRows = std::ranges::any_of(components, [&](const jpeg_component_info& component) {
+            return 2 * component.v_samp_factor == mostDown;
+        });
+        const int rowGroups = DCTSIZE + (smoothsRows ? 2 : 0);
         for (const jpeg_component_info& component : components) {
             const std::int64_t across = blocks(codec.image_width, component.h_samp_factor, mostAcross);
             // A picture of several scans keeps the coefficients of all of it.
             if (jpeg_has_multiple_scans(&codec))
                 CoefficientBytes += across * blocks(codec.image_height, component.v_samp_factor, mostDown) *
                                     static_cast<std::int64_t>(sizeof(JBLOCK));
-            RowBytes += across * mostDown * DCTSIZE2;
+            WorkingBytes += RowSamples(across * DCTSIZE) * component.v_samp_factor * rowGroups;
+            // A subsampled component is stretched to the picture's width, mostDown rows at a time.
+            if (component.h_samp_factor != mostAcross || component.v_samp_factor != mostDown)
+                WorkingBytes += RowSamples(codec.output_width) * mostDown;
         }
         PixelBytes = platform::Canvas::StrideFor(codec.output_width, 8 * codec.out_color_components) *
                      std::int64_t{codec.output_height};
     }
 
     std::int64_t CoefficientBytes = 0;
-    /// One row of the largest blocks of every component, as samples.
-    std::int64_t RowBytes = 0;
+    /// The samples of the rows that the decoder works on, of every component, and its tables.
+    std::int64_t WorkingBytes = kDecoderTableBytes;
     /// The bitmap that it is decoded into.
     std::int64_t PixelBytes = 0;
 };
@@ -71,12 +87,12 @@ bool Afford(jpeg_decompress_struct& codec, CPictureSource& source) {
         return false;
     jpeg_calc_output_dimensions(&codec);
     const FRAME frame(codec);
-    if (frame.PixelBytes + frame.CoefficientBytes > kMaxDecoderBytes)
+    if (frame.PixelBytes + frame.CoefficientBytes + frame.WorkingBytes + kMaxReadAheadBytes >
+        kMaxDecoderBytes)
         return false;
     if (width * height > kLargestScreenPixels && !source.Justifies(width, height))
         return false;
-    codec.mem->max_memory_to_use =
-        static_cast<long>(frame.CoefficientBytes + kWorkingRowsOfBlocks * frame.RowBytes + kWorkingBytes);
+    codec.mem->max_memory_to_use = static_cast<long>(frame.CoefficientBytes + frame.WorkingBytes);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <random>
+#include <span>
 #include <sstream>
 
 #include "foundation/bitmap.h"
@@ -343,11 +344,13 @@ struct PLAIN {
     int width;
     int height;
     bool colour;
-    /// The brightness's sampling factors; the colours' are 1.
+    /// The brightness's sampling factors; the colours' are 1, or the same where `sampledAlike`.
     int across = 1;
     int down = 1;
     bool progressive = true;
     bool arithmetic = false;
+    /// Too many blocks for one scan unless each component has a scan of its own, in sequence.
+    bool sampledAlike = false;
 };
 
 /// A uniform grey, which costs the least data, from libjpeg's own encoder as another program would use it.
@@ -364,8 +367,19 @@ std::string PlainJpeg(const PLAIN& plain) {
     codec.input_components = plain.colour ? 3 : 1;
     codec.in_color_space = plain.colour ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&codec);
-    codec.comp_info[0].h_samp_factor = plain.across;
-    codec.comp_info[0].v_samp_factor = plain.down;
+    const std::span components(codec.comp_info, plain.sampledAlike ? codec.num_components : 1);
+    for (jpeg_component_info& component : components) {
+        component.h_samp_factor = plain.across;
+        component.v_samp_factor = plain.down;
+    }
+    std::vector<jpeg_scan_info> scans;
+    if (plain.sampledAlike) {
+        for (int i = 0; i < codec.num_components; ++i)
+            scans.push_back(
+                {.comps_in_scan = 1, .component_index = {i}, .Ss = 0, .Se = DCTSIZE2 - 1, .Ah = 0, .Al = 0});
+        codec.scan_info = scans.data();
+        codec.num_scans = static_cast<int>(scans.size());
+    }
     if (plain.progressive)
         jpeg_simple_progression(&codec);
     codec.arith_code = plain.arithmetic ? TRUE : FALSE;
@@ -408,6 +422,16 @@ TEST(Jpeg, PlainPicturesOfEveryScreenLoad) {
             ADD_FAILURE() << name << " is refused";
         }
     }
+}
+
+TEST(Jpeg, TheRowsThatTheDecoderWorksOnCountTowardsItsCeiling) {
+    // With every component sampled 4 x 4 the decoder works on 32 rows of each, as wide as the picture. The
+    // wider picture's pixels and coefficients alone come to just under the ceiling, and its rows add 6 MB;
+    // the narrower one's, rows and all, to half a megabyte under it.
+    EXPECT_THROW(Load("jpg", PlainJpeg({64700, 576, true, 4, 4, false, false, true})), jpeg_error);
+    const CBitmap inside = Load("jpg", PlainJpeg({63400, 576, true, 4, 4, false, false, true}));
+    EXPECT_EQ(inside.BitsPerPixel(), 24);
+    EXPECT_NEAR(platform::Green(inside.DC().Pixel({63399, 575})), 0x80, 1);
 }
 
 TEST(Jpeg, RefusesWhatItCannotShowTrulyOrCheaply) {
