@@ -1,7 +1,8 @@
 #include "links/phone/connection.h"
 
 #include <algorithm>
-#include <sstream>
+#include <ostream>
+#include <streambuf>
 
 #include "foundation/png.h"
 #include "platform/report.h"
@@ -17,6 +18,29 @@ constexpr auto kKeepAlivePeriod = 1s;
 constexpr auto kDeliveryTimeout = 15s;
 constexpr auto kDrainTimeout = 2s;
 constexpr std::size_t kMaxQueuedBytes = 1 << 20;
+/// A frame's buffer is kept for the next unless it has grown beyond this: only a screen of noise does.
+constexpr std::size_t kMaxKeptFrameBytes = std::size_t{8} << 20;
+
+/// Appends to bytes that stay the caller's, and keep their capacity from one use to the next.
+class AppendingBuffer final : public std::streambuf {
+public:
+    explicit AppendingBuffer(Bytes& bytes) : m_Bytes(bytes) {}
+
+protected:
+    int_type overflow(int_type character) override {
+        if (!traits_type::eq_int_type(character, traits_type::eof()))
+            m_Bytes.push_back(static_cast<std::uint8_t>(character));
+        return traits_type::not_eof(character);
+    }
+
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        m_Bytes.insert(m_Bytes.end(), bytes, bytes + count);
+        return count;
+    }
+
+private:
+    Bytes& m_Bytes;
+};
 
 osl::CBitmap BlankScreen(const HELLO& hello) {
     osl::CBitmap screen;
@@ -116,10 +140,13 @@ int CConnection::Run() {
 
 void CConnection::SendQueued() {
     while (auto item = WaitForOutgoing()) {
-        if (item->screen.IsCreated())
-            item->message = Encode(std::move(item->screen));
-        if (!m_ClientSocket.Send(item->message))
+        const bool isScreen = item->screen.IsCreated();
+        if (isScreen)
+            Encode(std::move(item->screen));
+        if (!m_ClientSocket.Send(isScreen ? m_Frame : item->message))
             return;
+        if (isScreen && m_Frame.capacity() > kMaxKeptFrameBytes)
+            Bytes().swap(m_Frame);
     }
 }
 
@@ -142,14 +169,16 @@ std::optional<CConnection::Outgoing> CConnection::WaitForOutgoing() {
     return item;
 }
 
-Bytes CConnection::Encode(osl::CBitmap screen) {
-    Bytes message;
+void CConnection::Encode(osl::CBitmap screen) {
     try {
-        std::ostringstream png;
+        BeginScreen(m_Frame);
+        AppendingBuffer buffer(m_Frame);
+        std::ostream png(&buffer);
         // The largest screen takes most of a second, which closing must not wait for.
         osl::SavePng(screen, png, StopToken());
-        message = EncodeScreen(png.view());
+        EndScreen(m_Frame);
     } catch (const std::exception&) {
+        m_Frame.clear();
         m_OnFrameLost();
     }
 
@@ -161,7 +190,6 @@ Bytes CConnection::Encode(osl::CBitmap screen) {
     }
     // One that no acknowledgement took, freed here rather than on the host's thread.
     screen.Destroy();
-    return message;
 }
 
 }  // namespace Telepad::phone

@@ -52,11 +52,15 @@ private:
     void SendQueued();
     /// The next in the queue, or a keep-alive when one is due. Empty once closed.
     std::optional<Outgoing> WaitForOutgoing();
-    /// No bytes when the screen cannot be encoded.
-    Bytes Encode(osl::CBitmap screen);
+    /// Into m_Frame, which is left empty when the screen cannot be encoded.
+    void Encode(osl::CBitmap screen);
 
     const platform::TcpStream m_ClientSocket;
     const std::function<void()> m_OnFrameLost;
+
+    /// The sending thread's. Each screen message is made in it, so that its memory serves every frame rather
+    /// than coming from the heap anew for each.
+    Bytes m_Frame;
 
     /// The reading thread's. `m_Unread` lies within the buffer.
     std::array<std::uint8_t, 1024> m_ReceiveBuffer{};

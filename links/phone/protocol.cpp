@@ -1,6 +1,8 @@
 #include "links/phone/protocol.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 #include "foundation/errors.h"
 #include "platform/canvas.h"
@@ -130,10 +132,18 @@ Bytes EncodeBeep(int frequencyHz, int durationMs) {
     return EncodeNumbers(SP_MSG_BEEP, frequencyHz, durationMs);
 }
 
-Bytes EncodeScreen(std::span<const char> png) {
-    Bytes out = EncodeNumbers(SP_MSG_SCREEN, png.size());
-    out.insert(out.end(), png.begin(), png.end());
-    return out;
+void BeginScreen(Bytes& out) {
+    out.clear();
+    WriteU32(out, SP_MSG_SCREEN);
+    WriteU32(out, 0);
+}
+
+void EndScreen(Bytes& out) {
+    constexpr std::size_t kHeaderBytes = 2 * kNumberBytes;
+    const std::size_t count = out.size() - kHeaderBytes;
+    if (count > UINT32_MAX)
+        throw std::length_error("a screen too large for its message");
+    std::ranges::copy(EncodeNumbers(SP_MSG_SCREEN, count), out.begin());
 }
 
 Bytes EncodeMenu(const CMenu& menu) {

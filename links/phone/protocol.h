@@ -71,7 +71,11 @@ std::optional<MESSAGE> DecodeMessage(std::span<const std::uint8_t>& bytes);
 
 Bytes EncodeKeepAlive();
 Bytes EncodeBeep(int frequencyHz, int durationMs);
-Bytes EncodeScreen(std::span<const char> png);
+/// A screen is encoded in place, so that one buffer serves frame after frame: BeginScreen empties `out` but
+/// for the header, the picture's bytes are appended to it, and EndScreen counts them in. A PNG of 4 GiB or
+/// more throws std::length_error.
+void BeginScreen(Bytes& out);
+void EndScreen(Bytes& out);
 /// Texts are cut to 1024 UTF-16 units.
 Bytes EncodeMenu(const CMenu& menu);
 Bytes EncodeHideMenu();

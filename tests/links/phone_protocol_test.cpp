@@ -35,6 +35,17 @@ TEST(PhoneProtocol, MessageIsTakenOnlyWhenWholeAndNothingAfterIt) {
     }
 }
 
+TEST(PhoneProtocol, ScreenMadeInAUsedBufferCountsOnlyItsOwnPicture) {
+    Bytes frame;
+    for (const std::string_view png : {"a longer picture", "short", ""}) {
+        BeginScreen(frame);
+        frame.insert(frame.end(), png.begin(), png.end());
+        EndScreen(frame);
+        EXPECT_EQ(frame,
+                  ToBytes(WireNumbers({4, static_cast<std::uint32_t>(png.size())}) + std::string(png)));
+    }
+}
+
 TEST(PhoneProtocol, EveryOtherIdIsInvalid) {
     for (const std::uint32_t id : {0U, 3U, 4U, 6U, 7U, 10U, 0x01000000U, 0x101U, 0xFFFFFFFFU}) {
         const Bytes bytes = ToBytes(WireNumbers({id}));
