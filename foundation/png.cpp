@@ -126,7 +126,8 @@ void LoadPng(CBitmap& bitmap, std::istream& stream) try {
     throw png_exception("Out of Memory");
 }
 
-void SavePng(const CBitmap& bitmap, std::ostream& stream, const std::stop_token& stop) try {
+void SavePng(const CBitmap& bitmap, std::ostream& stream, const std::stop_token& stop,
+             const std::function<void()>& beforeEachRow) try {
     const int depth = bitmap.BitsPerPixel();
     if (depth != 8 && depth != 24)
         throw png_exception("Depth not supported");
@@ -140,6 +141,8 @@ void SavePng(const CBitmap& bitmap, std::ostream& stream, const std::stop_token&
         png_set_bgr(state.png);
     png_write_info(state.png, state.info);
     for (int y = 0; y < bitmap.Height(); ++y) {
+        if (beforeEachRow)
+            beforeEachRow();
         if (stop.stop_requested())
             throw png_exception("Cancelled");
         png_write_row(state.png, bitmap.DC().Row(y));

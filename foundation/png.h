@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <stop_token>
@@ -18,7 +19,9 @@ public:
 void LoadPng(CBitmap& bitmap, std::istream& stream);
 
 /// Writes a 24-bit bitmap, or an 8-bit one as greys whatever its colour table, and flushes the stream.
-/// Throws png_exception for another depth, when the stream fails, and when asked to stop.
-void SavePng(const CBitmap& bitmap, std::ostream& stream, const std::stop_token& stop = {});
+/// Throws png_exception for another depth, when the stream fails, and when asked to stop. `beforeEachRow`
+/// may wait, to let other work go first.
+void SavePng(const CBitmap& bitmap, std::ostream& stream, const std::stop_token& stop = {},
+             const std::function<void()>& beforeEachRow = {});
 
 }  // namespace osl

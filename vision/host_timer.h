@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "foundation/timer.h"
 #include "platform/message_loop.h"
+#include "platform/scheduling.h"
 
 namespace vft {
 
@@ -9,16 +12,22 @@ namespace vft {
 /// is set again, killed or destroyed is dropped.
 ///
 /// It claims the thread a little early and sleeps there for the rest, because a phone's redraw that began
-/// just before the expiry would otherwise make it late.
+/// just before the expiry would otherwise make it late. From its arming to its action it holds back the
+/// work that can wait, for the same reason. Used on the host's thread only.
 class CHostTimer final : private osl::CTimer {
 public:
     explicit CHostTimer(platform::Task action) : m_Action(std::move(action)) {}
     ~CHostTimer() override { CTimer::Terminate(); }
 
-    using CTimer::KillTimer;
     void SetTimer(std::uint32_t milliseconds) {
         m_Due = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         CTimer::SetTimer(milliseconds - std::min(milliseconds, kLeadMs));
+        if (!m_Hold)
+            m_Hold = std::make_unique<platform::ForegroundHold>();
+    }
+    void KillTimer() {
+        CTimer::KillTimer();
+        m_Hold.reset();
     }
 
 private:
@@ -29,12 +38,15 @@ private:
             if (!IsCurrent(expired))
                 return;
             std::this_thread::sleep_until(m_Due);
+            // Until the action's picture is out; the action may arm the timer again.
+            const std::unique_ptr<platform::ForegroundHold> hold = std::move(m_Hold);
             m_Action();
         });
     }
 
     platform::Task m_Action;
     std::chrono::steady_clock::time_point m_Due;
+    std::unique_ptr<platform::ForegroundHold> m_Hold;
     platform::Mailbox m_Mailbox;
 };
 

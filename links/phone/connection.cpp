@@ -42,11 +42,28 @@ private:
     Bytes& m_Bytes;
 };
 
-osl::CBitmap BlankScreen(const HELLO& hello) {
+/// Rows of a blank screen that are filled at a time, between which a timed exposure goes first.
+constexpr int kBandRows = 64;
+
+bool IsLarge(const osl::CBitmap& screen) {
+    return screen.DC().Bits().size() > kLargeScreenBytes;
+}
+
+/// Waits for a timed exposure to end, if the work on this screen is large enough to compete with it.
+void WaitForForeground(const osl::CBitmap& screen, const std::stop_token& stop) {
+    if (IsLarge(screen))
+        platform::WaitForForeground(stop);
+}
+
+osl::CBitmap BlankScreen(const HELLO& hello, const std::stop_token& stop) {
     osl::CBitmap screen;
     screen.Create(hello.Width, hello.Height, hello.BitsPerPixel);
     // This is what brings its memory in.
-    screen.DC().Fill(platform::kWhite);
+    for (int top = 0; top < screen.Height(); top += kBandRows) {
+        WaitForForeground(screen, stop);
+        screen.DC().Fill({0, top, screen.Width(), std::min(top + kBandRows, screen.Height())},
+                         platform::kWhite);
+    }
     return screen;
 }
 
@@ -88,6 +105,7 @@ void CConnection::Enqueue(Outgoing item) {
 }
 
 void CConnection::CloseClient() {
+    m_Closing.request_stop();
     const std::lock_guard lock(m_SendLock);
     m_Closed = true;
     m_ClientSocket.Cancel();
@@ -97,7 +115,7 @@ void CConnection::CloseClient() {
 INCOMING CConnection::Receive() {
     INCOMING incoming{.Message = ReadMessage(), .Screen = {}};
     if (const auto* hello = std::get_if<HELLO>(&incoming.Message); hello && IsAcceptable(*hello))
-        incoming.Screen = BlankScreen(*hello);
+        incoming.Screen = BlankScreen(*hello, m_Closing.get_token());
     // Each acknowledgement lets one more screen into the queue. Those that come before their screen has
     // even been encoded are held back, or a phone could fill the memory with copies.
     const bool acknowledges = std::holds_alternative<FRAME_ACK>(incoming.Message);
@@ -174,8 +192,9 @@ void CConnection::Encode(osl::CBitmap screen) {
         BeginScreen(m_Frame);
         AppendingBuffer buffer(m_Frame);
         std::ostream png(&buffer);
-        // The largest screen takes most of a second, which closing must not wait for.
-        osl::SavePng(screen, png, StopToken());
+        // The largest screen takes most of a second, which closing must not wait for, and which must not
+        // compete with a timed exposure.
+        osl::SavePng(screen, png, StopToken(), [&] { WaitForForeground(screen, StopToken()); });
         EndScreen(m_Frame);
     } catch (const std::exception&) {
         m_Frame.clear();
@@ -189,6 +208,11 @@ void CConnection::Encode(osl::CBitmap screen) {
         m_Changed.notify_all();
     }
     // One that no acknowledgement took, freed here rather than on the host's thread.
+    FreeScreen(screen, StopToken());
+}
+
+void FreeScreen(osl::CBitmap& screen, const std::stop_token& stop) {
+    WaitForForeground(screen, stop);
     screen.Destroy();
 }
 

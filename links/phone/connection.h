@@ -10,6 +10,13 @@
 
 namespace Telepad::phone {
 
+/// Making, encoding and freeing a screen larger than this is work that waits while a timed exposure is on.
+/// The rest, and the stand-in of one pixel that an acknowledgement brings back, goes at once.
+inline constexpr std::size_t kLargeScreenBytes = std::size_t{1} << 20;
+
+/// Off the host's thread: a large one once no timed exposure is on, or `stop` is requested.
+void FreeScreen(osl::CBitmap& screen, const std::stop_token& stop);
+
 /// One phone's socket, the queue of what is to go there, and the thread that encodes and sends that and the
 /// keep-alives. All of it ends with the connection, so nothing meant for one phone can reach the next.
 ///
@@ -24,6 +31,8 @@ public:
     void SendScreen(osl::CBitmap screen) override;
     /// Any thread may call it. It ends every wait.
     void CloseClient() override;
+    /// For the reading thread's waits; requested as the connection closes.
+    [[nodiscard]] std::stop_token Closing() const { return m_Closing.get_token(); }
 
     // For the one thread that reads.
 
@@ -65,6 +74,8 @@ private:
     /// The reading thread's. `m_Unread` lies within the buffer.
     std::array<std::uint8_t, 1024> m_ReceiveBuffer{};
     std::span<const std::uint8_t> m_Unread;
+
+    std::stop_source m_Closing;
 
     /// Guards what follows. It is never held while copying, encoding or sending.
     std::mutex m_SendLock;

@@ -46,6 +46,7 @@ void CServer::DeliverMessages(CConnection& connection) {
             INCOMING incoming = connection.Receive();
             if (!m_Mailbox.Call([&] { m_Sink.OnMessage(incoming); }))
                 return;
+            FreeScreen(incoming.Screen, connection.Closing());
         }
     } catch (const std::exception&) {
         // This is how every connection ends: the phone has left, or has sent what cannot be read.

@@ -1,9 +1,12 @@
 // The staircase and the contrast test.
 
 #include <cmath>
+#include <optional>
+#include <thread>
 
 #include "engine/colors.h"
 #include "engine/notation.h"
+#include "platform/scheduling.h"
 #include "rig/rig.h"
 
 namespace vft {
@@ -184,6 +187,28 @@ TEST_F(Threshold, ExpiryReachesNoTestThatIsLeftOrDestroyed) {
         const int presents = Window().presentCount;
         Dispatch();
         EXPECT_EQ(Window().presentCount, presents);
+    }
+}
+
+TEST_F(Threshold, WorkThatCanWaitWaitsForTheEndOfTheTimedLetter) {
+    SetElement(files.Default(), "ExposureTime", "50", "TT_CONTRAST");
+    for (const bool leave : {false, true}) {
+        Start(TT_CONTRAST);
+        Dispatch();
+        Choose(L"Start Test");
+        ASSERT_TRUE(LetterShows());
+        std::optional<bool> shownWhenDone;
+        platform::Mailbox mailbox;
+        const std::jthread work([&](const std::stop_token& stop) {
+            platform::WaitForForeground(stop);
+            mailbox.Post([&] { shownWhenDone = LetterShows(); });
+        });
+        if (leave)
+            Press(KEY_ACUITY);
+        ASSERT_TRUE(PumpUntil([&] { return shownWhenDone.has_value(); })) << "leave " << leave;
+        if (!leave) {
+            EXPECT_FALSE(*shownWhenDone);
+        }
     }
 }
 
