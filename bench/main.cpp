@@ -11,6 +11,7 @@
 #include <numeric>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "operator.h"
 #include "platform/owned.h"
@@ -297,6 +298,8 @@ void Measure(std::string_view part) {
 }  // namespace bench
 
 int main(int argc, char** argv) try {
+    if (argc == 4 && argv[1] == std::string_view("phone"))
+        return bench::RunPhone(std::stoi(argv[2]), argv[3] == std::string_view("reads"));
     bench::Measure(argc == 2 ? argv[1] : "");
     return 0;
 } catch (const std::exception& error) {

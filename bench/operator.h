@@ -1,18 +1,43 @@
 #pragma once
 
 #include <qz715/visual_function_tester.h>
+#include <sys/types.h>
 
-#include <mutex>
+#include <chrono>
 #include <optional>
-#include <thread>
+#include <string>
 
-#include "support/phone_client.h"
+#include "platform/descriptor.h"
 
 namespace bench {
 
 enum class Terminal { Emulator, Phone, StalledPhone };
 
-/// A running tester, and somebody at its terminal. The phones start with 1080 x 1920 pixels of 24 bits.
+/// A phone in a process of its own, as a real one is, so that reading and acknowledging its frames takes
+/// none of the tester's time or memory. It starts with 1080 x 1920 pixels of 24 bits.
+class PhoneProcess {
+public:
+    /// A stalled phone never reads.
+    PhoneProcess(int port, bool reads);
+    ~PhoneProcess();
+    PhoneProcess(const PhoneProcess&) = delete;
+    PhoneProcess& operator=(const PhoneProcess&) = delete;
+
+    // On their way at once. Any thread may call them.
+    void Key(int code) const;
+    void Hello(int width, int height, int depth) const;
+
+private:
+    void Command(const std::string& line) const;
+
+    platform::Descriptor m_Commands;
+    pid_t m_Process = -1;
+};
+
+/// The body of a phone's process: connects, greets, and obeys what comes on standard input until it ends.
+int RunPhone(int port, bool reads);
+
+/// A running tester, and somebody at its terminal.
 class Operator {
 public:
     explicit Operator(Terminal terminal);
@@ -25,11 +50,7 @@ public:
     Talvern::QZ715::VisualFunctionTester tester;
 
 private:
-    void ReadAsPhone(const std::stop_token& stop);
-
-    std::mutex m_PhoneLock;
-    std::optional<support::PhoneClient> m_Phone;
-    std::jthread m_PhoneReader;
+    std::optional<PhoneProcess> m_Phone;
     std::size_t m_Turns = 0;
 };
 
