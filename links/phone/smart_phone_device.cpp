@@ -94,9 +94,9 @@ void CSmartPhoneDevice::Flush() {
     m_LentSize = {m_Screen.Width(), m_Screen.Height()};
     m_LentDepth = m_Screen.BitsPerPixel();
     // What is drawn meanwhile lands on a single pixel of the same depth, which all drawing clips to.
-    osl::CBitmap stand;
-    stand.Create(1, 1, m_LentDepth);
-    m_Phone->SendScreen(std::exchange(m_Screen, std::move(stand)));
+    if (m_StandIn.BitsPerPixel() != m_LentDepth)
+        m_StandIn.Create(1, 1, m_LentDepth);
+    m_Phone->SendScreen(std::exchange(m_Screen, std::move(m_StandIn)));
     m_ScreenLent = true;
     m_FrameInFlight = true;
 }
@@ -135,10 +135,11 @@ void CSmartPhoneDevice::Dispatch(phone::INCOMING& incoming) {
 void CSmartPhoneDevice::OnHello(const phone::HELLO& hello, phone::INCOMING& incoming) {
     if (!phone::IsAcceptable(hello))
         return Send(phone::EncodeReject());
-    if (incoming.Screen.IsCreated()) {
-        // The old one, or what stands in for it while it is lent, goes back with the message.
+    if (m_ScreenLent && incoming.Screen.IsCreated()) {
+        EndLending(std::move(incoming.Screen));
+    } else if (incoming.Screen.IsCreated()) {
+        // The old one goes back with the message, to be freed on the link's thread.
         std::swap(m_Screen, incoming.Screen);
-        m_ScreenLent = false;
     } else {
         CreateScreen(hello.Width, hello.Height, hello.BitsPerPixel);
     }
@@ -157,14 +158,21 @@ void CSmartPhoneDevice::OnDisconnected() {
 }
 
 void CSmartPhoneDevice::ReplaceLentScreen() {
-    if (std::exchange(m_ScreenLent, false))
-        CreateScreen(m_LentSize.width, m_LentSize.height, m_LentDepth);
+    if (!m_ScreenLent)
+        return;
+    EndLending({});
+    CreateScreen(m_LentSize.width, m_LentSize.height, m_LentDepth);
+}
+
+void CSmartPhoneDevice::EndLending(osl::CBitmap screen) {
+    m_StandIn = std::exchange(m_Screen, std::move(screen));
+    m_ScreenLent = false;
 }
 
 void CSmartPhoneDevice::OnFrameAck(osl::CBitmap& encoded) {
     // Unless a hello has brought another meanwhile; then this one goes back with the message.
-    if (std::exchange(m_ScreenLent, false))
-        std::swap(m_Screen, encoded);
+    if (m_ScreenLent)
+        EndLending(std::move(encoded));
     m_FrameInFlight = false;
     // Drawn again rather than only sent: "2nd F", for one, changes the screen without a redraw of its own.
     if (m_ScreenChanged)

@@ -58,6 +58,8 @@ private:
     void OnListValue(int index, int value);
     /// By a new one of its size, when it is lent and will not come back.
     void ReplaceLentScreen();
+    /// Puts the screen in place of the stand-in, which is kept for the next frame.
+    void EndLending(osl::CBitmap screen);
 
     [[nodiscard]] CMenu* CurrentMenu() const;
     /// Of the current menu. Null when there is no such item.
@@ -72,6 +74,8 @@ private:
     phone::CLink* m_Phone = nullptr;
     /// Until the acknowledgement; m_Screen is a stand-in meanwhile.
     bool m_ScreenLent = false;
+    /// What m_Screen is while the screen is lent, kept from frame to frame.
+    osl::CBitmap m_StandIn;
     /// Of the screen that is lent, to make another should it never come back.
     platform::Size m_LentSize;
     int m_LentDepth = 0;
