@@ -207,7 +207,7 @@ void MeasureIdle() {
         getrusage(RUSAGE_SELF, &usage);
         return std::pair(static_cast<double>(std::clock()) / CLOCKS_PER_SEC, usage.ru_nvcsw);
     };
-    fmt::print("Idle with a chart up, of one core (a phone's keep-alive and its reading count too)\n");
+    fmt::print("Idle with a chart up, of one core (serving a phone's keep-alive counts too)\n");
     for (const auto& [terminal, name] : kTerminals) {
         const Operator user(terminal);
         const auto before = used();
