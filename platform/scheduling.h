@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include <chrono>
+#include <set>
 #include <stop_token>
 
 namespace platform {
@@ -13,20 +15,30 @@ inline void MarkThreadAsBackground() {
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
 }
 
-/// While one lives, the work that can wait does (a phone's screens, made, encoded and freed on the link's
-/// threads), so that none of it takes a processor or the memory's bandwidth from a timed exposure: on a busy
-/// computer it made the end of one late by milliseconds. The host's thread holds one from the arming of an
-/// exposure's timer to the picture that ends it. Any number may live at once, on any thread.
+/// While one is in force, the work that can wait does (a phone's large screens, made, encoded and freed on
+/// the link's threads), so that none of it takes a processor or the memory's bandwidth from a timed exposure:
+/// on a busy computer it made the end of one late by milliseconds. A threshold test's exposure timer holds
+/// one from its arming to the picture that ends it. Any number may live at once, on any thread.
+///
+/// A hold is in force for `longest` at most, however long it lives, so that no work waits longer than that.
 class ForegroundHold {
 public:
-    ForegroundHold();
+    explicit ForegroundHold(std::chrono::milliseconds longest);
     ~ForegroundHold();
     ForegroundHold(const ForegroundHold&) = delete;
     ForegroundHold& operator=(const ForegroundHold&) = delete;
+
+private:
+    std::multiset<std::chrono::steady_clock::time_point>::iterator m_End;
 };
 
-/// For work that can wait, between its steps: returns at once while no ForegroundHold lives, and otherwise
-/// once none does or `stop` is requested. Never for the host's thread, which would wait for itself.
-void WaitForForeground(const std::stop_token& stop);
+/// Whether a hold is in force now.
+[[nodiscard]] bool IsForegroundHeld();
+
+/// For work that can wait, between its steps: returns at once while no hold is in force, and otherwise once
+/// none is, `stop` is requested or `until` has come. Never for the host's thread, which would wait for
+/// itself.
+void WaitForForeground(const std::stop_token& stop, std::chrono::steady_clock::time_point until =
+                                                        std::chrono::steady_clock::time_point::max());
 
 }  // namespace platform

@@ -26,7 +26,6 @@ constexpr std::chrono::milliseconds kEndTone(kEndToneMs);
 constexpr int kEndToneCount = 3;
 
 constexpr int kExposureStepMs = 50;
-constexpr int kLongestExposureMs = 2000;
 
 }  // namespace
 

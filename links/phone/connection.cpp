@@ -69,7 +69,7 @@ osl::CBitmap BlankScreen(const HELLO& hello, const std::stop_token& stop) {
 
 }  // namespace
 
-CConnection::CConnection(platform::TcpStream socket, std::function<void()> onFrameLost)
+CConnection::CConnection(platform::TcpStream socket, std::function<void(osl::CBitmap&)> onFrameLost)
     : m_ClientSocket(std::move(socket)),
       m_OnFrameLost(std::move(onFrameLost)),
       m_KeepAliveDue(Clock::now() + kKeepAlivePeriod) {
@@ -93,15 +93,20 @@ void CConnection::SendScreen(osl::CBitmap screen) {
 
 void CConnection::Enqueue(Outgoing item) {
     std::unique_lock lock(m_SendLock);
-    if (m_Closed || m_QueuedBytes > kMaxQueuedBytes) {
-        lock.unlock();
-        return CloseClient();
+    // A screen goes in all the same, for Close to give back.
+    const bool refused = m_Closed || m_QueuedBytes > kMaxQueuedBytes;
+    if (!refused || item.screen.IsCreated()) {
+        m_QueuedBytes += item.Cost();
+        if (item.screen.IsCreated())
+            ++m_ScreensToEncode;
+        m_Queue.push_back(std::move(item));
+        m_Changed.notify_all();
+        m_Wake.request_stop();
     }
-    m_QueuedBytes += item.Cost();
-    if (item.screen.IsCreated())
-        ++m_ScreensToEncode;
-    m_Queue.push_back(std::move(item));
-    m_Changed.notify_all();
+    if (refused) {
+        lock.unlock();
+        CloseClient();
+    }
 }
 
 void CConnection::CloseClient() {
@@ -110,6 +115,7 @@ void CConnection::CloseClient() {
     m_Closed = true;
     m_ClientSocket.Cancel();
     m_Changed.notify_all();
+    m_Wake.request_stop();
 }
 
 INCOMING CConnection::Receive() {
@@ -143,9 +149,41 @@ MESSAGE CConnection::ReadMessage() {
     }
 }
 
+void CConnection::Discard(INCOMING& incoming, bool delivered) {
+    if (!incoming.Screen.IsCreated())
+        return;
+    std::unique_lock lock(m_SendLock);
+    if (!delivered && std::holds_alternative<FRAME_ACK>(incoming.Message) && !m_Encoded.IsCreated()) {
+        m_Encoded = std::move(incoming.Screen);
+    } else if (!m_Closed) {
+        m_Queue.push_back({.message = {}, .screen = std::move(incoming.Screen), .discard = true});
+        m_Changed.notify_all();
+        m_Wake.request_stop();
+    } else {
+        // Closing waits for nothing.
+        lock.unlock();
+        incoming.Screen.Destroy();
+    }
+}
+
 void CConnection::Drain() {
     std::unique_lock lock(m_SendLock);
-    m_Changed.wait_for(lock, kDrainTimeout, [this] { return m_Closed || (m_Queue.empty() && !m_Sending); });
+    // A screen that waits for an exposure could keep the next phone waiting for as long.
+    m_Changed.wait_for(lock, kDrainTimeout, [this] {
+        return m_Closed || (std::ranges::all_of(m_Queue, &Outgoing::discard) && (!m_Sending || m_HeldBack));
+    });
+}
+
+osl::CBitmap CConnection::Close() {
+    CloseClient();
+    Terminate();
+    // The sending thread has ended, so what it left is the caller's.
+    const std::lock_guard lock(m_SendLock);
+    for (Outgoing& item : m_Queue) {
+        if (!item.IsMessage() && !item.discard)
+            return std::move(item.screen);
+    }
+    return std::exchange(m_Encoded, {});
 }
 
 int CConnection::Run() {
@@ -158,12 +196,19 @@ int CConnection::Run() {
 
 void CConnection::SendQueued() {
     while (auto item = WaitForOutgoing()) {
-        const bool isScreen = item->screen.IsCreated();
-        if (isScreen)
-            Encode(std::move(item->screen));
-        if (!m_ClientSocket.Send(isScreen ? m_Frame : item->message))
+        if (item->IsMessage()) {
+            if (!m_ClientSocket.Send(item->message))
+                return;
+            continue;
+        }
+        if (item->discard) {
+            Free(item->screen);
+            continue;
+        }
+        Encode(std::move(item->screen));
+        if (!m_ClientSocket.Send(m_Frame) || !m_ClientSocket.Send(std::exchange(m_MenuAhead, {})))
             return;
-        if (isScreen && m_Frame.capacity() > kMaxKeptFrameBytes)
+        if (m_Frame.capacity() > kMaxKeptFrameBytes)
             Bytes().swap(m_Frame);
     }
 }
@@ -177,13 +222,38 @@ std::optional<CConnection::Outgoing> CConnection::WaitForOutgoing() {
         return std::nullopt;
 
     m_Sending = true;
-    if (const auto now = Clock::now(); m_Queue.empty() || now >= m_KeepAliveDue) {
-        m_KeepAliveDue = now + kKeepAlivePeriod;
-        return Outgoing{EncodeKeepAlive(), {}};
-    }
-    Outgoing item = std::move(m_Queue.front());
-    m_Queue.pop_front();
-    m_QueuedBytes -= item.Cost();
+    if (auto keepAlive = TakeKeepAliveIfDue())
+        return keepAlive;
+    if (!m_Queue.empty())
+        return Take(m_Queue.begin());
+    // Woken by the time alone.
+    m_KeepAliveDue = Clock::now() + kKeepAlivePeriod;
+    return Outgoing{EncodeKeepAlive(), {}};
+}
+
+std::optional<CConnection::Outgoing> CConnection::TakeKeepAliveIfDue() {
+    const auto now = Clock::now();
+    if (now < m_KeepAliveDue)
+        return std::nullopt;
+    m_KeepAliveDue = now + kKeepAlivePeriod;
+    return Outgoing{EncodeKeepAlive(), {}};
+}
+
+std::optional<CConnection::Outgoing> CConnection::TakeMessageAhead() {
+    if (auto keepAlive = TakeKeepAliveIfDue())
+        return keepAlive;
+    // Screens keep their place, and messages their order.
+    const auto message = std::ranges::find_if(m_Queue, &Outgoing::IsMessage);
+    if (message == m_Queue.end())
+        return std::nullopt;
+    return Take(message);
+}
+
+CConnection::Outgoing CConnection::Take(const std::deque<Outgoing>::iterator& position) {
+    Outgoing item = std::move(*position);
+    m_Queue.erase(position);
+    if (!item.discard)
+        m_QueuedBytes -= item.Cost();
     return item;
 }
 
@@ -194,11 +264,13 @@ void CConnection::Encode(osl::CBitmap screen) {
         std::ostream png(&buffer);
         // The largest screen takes most of a second, which closing must not wait for, and which must not
         // compete with a timed exposure.
-        osl::SavePng(screen, png, StopToken(), [&] { WaitForForeground(screen, StopToken()); });
+        osl::SavePng(screen, png, StopToken(), [&] { LetForegroundGoFirst(screen); });
         EndScreen(m_Frame);
     } catch (const std::exception&) {
         m_Frame.clear();
-        m_OnFrameLost();
+        // No acknowledgement will bring it back. One that closing stopped stays for Close to give back.
+        if (!m_Closing.stop_requested())
+            m_OnFrameLost(screen);
     }
 
     {
@@ -208,12 +280,53 @@ void CConnection::Encode(osl::CBitmap screen) {
         m_Changed.notify_all();
     }
     // One that no acknowledgement took, freed here rather than on the host's thread.
-    FreeScreen(screen, StopToken());
+    Free(screen);
 }
 
-void FreeScreen(osl::CBitmap& screen, const std::stop_token& stop) {
-    WaitForForeground(screen, stop);
+void CConnection::Free(osl::CBitmap& screen) {
+    try {
+        LetForegroundGoFirst(screen);
+    } catch (const osl::io_error&) {
+        // Closing waits for nothing.
+    }
     screen.Destroy();
+}
+
+void CConnection::LetForegroundGoFirst(const osl::CBitmap& screen) {
+    if (!IsLarge(screen))
+        return;
+    for (;;) {
+        std::optional<Outgoing> ahead;
+        std::stop_token wake;
+        Clock::time_point keepAliveDue;
+        {
+            const std::lock_guard lock(m_SendLock);
+            if (m_Closed)
+                throw osl::io_error("send failed");
+            if (!platform::IsForegroundHeld())
+                return;
+            ahead = TakeMessageAhead();
+            if (!ahead) {
+                m_Wake = std::stop_source();
+                wake = m_Wake.get_token();
+                keepAliveDue = m_KeepAliveDue;
+                m_HeldBack = true;
+                m_Changed.notify_all();
+            }
+        }
+        if (!ahead) {
+            platform::WaitForForeground(wake, keepAliveDue);
+            const std::lock_guard lock(m_SendLock);
+            m_HeldBack = false;
+            continue;
+        }
+        if (!m_ClientSocket.Send(ahead->message)) {
+            CloseClient();
+            throw osl::io_error("send failed");
+        }
+        if (IsAboutMenus(ahead->message))
+            m_MenuAhead = std::move(ahead->message);
+    }
 }
 
 }  // namespace Telepad::phone

@@ -11,44 +11,54 @@
 namespace Telepad::phone {
 
 /// Making, encoding and freeing a screen larger than this is work that waits while a timed exposure is on.
-/// The rest, and the stand-in of one pixel that an acknowledgement brings back, goes at once.
+/// Everything else goes at once, the other messages to the phone among them.
 inline constexpr std::size_t kLargeScreenBytes = std::size_t{1} << 20;
-
-/// Off the host's thread: a large one once no timed exposure is on, or `stop` is requested.
-void FreeScreen(osl::CBitmap& screen, const std::stop_token& stop);
 
 /// One phone's socket, the queue of what is to go there, and the thread that encodes and sends that and the
 /// keep-alives. All of it ends with the connection, so nothing meant for one phone can reach the next.
 ///
 /// A send that fails closes the connection, and so does a queue that overflows.
+///
+/// While a large screen waits for a timed exposure to end, the messages behind it go ahead, and the last of
+/// them that opened or hid a menu is sent again after the screen: the phone ends up showing what it would
+/// have shown had they kept their order.
 class CConnection final : public CLink, private osl::CThread {
 public:
-    /// `onFrameLost` is called on the connection's own thread.
-    CConnection(platform::TcpStream socket, std::function<void()> onFrameLost);
+    /// `onFrameLost` is called on the connection's own thread, with the screen that could not be encoded; it
+    /// may take it, and what it leaves is freed there.
+    CConnection(platform::TcpStream socket, std::function<void(osl::CBitmap&)> onFrameLost);
     ~CConnection() override;
 
     void Send(Bytes message) override;
     void SendScreen(osl::CBitmap screen) override;
     /// Any thread may call it. It ends every wait.
     void CloseClient() override;
-    /// For the reading thread's waits; requested as the connection closes.
-    [[nodiscard]] std::stop_token Closing() const { return m_Closing.get_token(); }
 
     // For the one thread that reads.
 
     /// Waits for a whole message, and makes its screen ready. Throws osl::io_error "recv failed" or "invalid
     /// message id".
     INCOMING Receive();
-    /// Gives what is queued a moment to go out.
+    /// What the sink has left in a message that it was handed: the connection's thread frees it, without
+    /// holding up what is sent meanwhile. An acknowledgement that could not be delivered gives its screen
+    /// back instead, for Close to return.
+    void Discard(INCOMING& incoming, bool delivered);
+    /// Gives what is queued a moment to go out, but for a screen that waits for a timed exposure.
     void Drain();
+    /// Closes the connection and waits for its thread. Returns the screen that was lent to it and has not
+    /// been given back, if there is one.
+    osl::CBitmap Close();
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    /// A finished message, or a screen that is still to be encoded.
+    /// A finished message, a screen that is still to be encoded, or one that is only to be freed.
     struct Outgoing {
         Bytes message;
         osl::CBitmap screen;
+        bool discard = false;
+
+        [[nodiscard]] bool IsMessage() const { return !screen.IsCreated(); }
 
         /// Against the queue's limit. Screens are limited by their number instead: see Receive.
         [[nodiscard]] std::size_t Cost() const { return sizeof(Outgoing) + message.size(); }
@@ -61,15 +71,28 @@ private:
     void SendQueued();
     /// The next in the queue, or a keep-alive when one is due. Empty once closed.
     std::optional<Outgoing> WaitForOutgoing();
+    /// With the lock held: the next message that may overtake a screen, if there is one yet.
+    std::optional<Outgoing> TakeMessageAhead();
+    /// With the lock held.
+    std::optional<Outgoing> TakeKeepAliveIfDue();
+    /// With the lock held.
+    Outgoing Take(const std::deque<Outgoing>::iterator& position);
     /// Into m_Frame, which is left empty when the screen cannot be encoded.
     void Encode(osl::CBitmap screen);
+    /// Between the steps of the work on a large screen: sends what may overtake it for as long as a timed
+    /// exposure is on. Throws osl::io_error once the connection is closed.
+    void LetForegroundGoFirst(const osl::CBitmap& screen);
+    /// Once no timed exposure is on, or at once when closing.
+    void Free(osl::CBitmap& screen);
 
     const platform::TcpStream m_ClientSocket;
-    const std::function<void()> m_OnFrameLost;
+    const std::function<void(osl::CBitmap&)> m_OnFrameLost;
 
     /// The sending thread's. Each screen message is made in it, so that its memory serves every frame rather
     /// than coming from the heap anew for each.
     Bytes m_Frame;
+    /// The sending thread's: the last message about menus that overtook the screen on its way.
+    Bytes m_MenuAhead;
 
     /// The reading thread's. `m_Unread` lies within the buffer.
     std::array<std::uint8_t, 1024> m_ReceiveBuffer{};
@@ -86,7 +109,11 @@ private:
     /// The last one encoded, until an acknowledgement takes it back to the device.
     osl::CBitmap m_Encoded;
     Clock::time_point m_KeepAliveDue;
+    /// Ends the sending thread's wait for the foreground: a new one for each wait.
+    std::stop_source m_Wake;
     bool m_Sending = false;
+    /// The sending thread waits for a timed exposure to end.
+    bool m_HeldBack = false;
     bool m_Closed = false;
 };
 

@@ -35,9 +35,12 @@ public:
     /// The link may be used until OnDisconnected, or until its transport is destroyed.
     virtual void OnConnected(CLink& link) = 0;
     virtual void OnMessage(INCOMING& message) = 0;
-    /// A screen could not be encoded, so no acknowledgement will come for it, nor bring it back.
-    virtual void OnFrameLost() = 0;
-    virtual void OnDisconnected() = 0;
+    /// A screen could not be encoded, so no acknowledgement will come for it. It comes back here instead;
+    /// the sink may take it, and what it leaves is freed on the link's thread.
+    virtual void OnFrameLost(osl::CBitmap& screen) = 0;
+    /// With the screen that was lent to the link and not given back yet, if there is one, to be taken or
+    /// left as above.
+    virtual void OnDisconnected(osl::CBitmap& screen) = 0;
 };
 
 }  // namespace Telepad::phone

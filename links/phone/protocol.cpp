@@ -165,6 +165,13 @@ Bytes EncodeReject() {
     return EncodeNumbers(SP_MSG_REJECT, kProtocolVersion);
 }
 
+bool IsAboutMenus(std::span<const std::uint8_t> message) {
+    if (message.size() < kNumberBytes)
+        return false;
+    const std::uint32_t id = ReadU32(message);
+    return id == SP_MSG_MENU || id == SP_MSG_HIDE_MENU;
+}
+
 bool IsDiscoveryQuery(std::span<const std::uint8_t> datagram) {
     // With the zero unit that ends the text; what follows that is not looked at.
     Bytes query;

@@ -80,6 +80,8 @@ void EndScreen(Bytes& out);
 Bytes EncodeMenu(const CMenu& menu);
 Bytes EncodeHideMenu();
 Bytes EncodeReject();
+/// A menu or its removal: what the phone shows depends on which of them came last.
+bool IsAboutMenus(std::span<const std::uint8_t> message);
 
 // Discovery.
 

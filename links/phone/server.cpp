@@ -1,5 +1,7 @@
 #include "links/phone/server.h"
 
+#include <utility>
+
 #include "links/phone/connection.h"
 #include "platform/report.h"
 
@@ -12,8 +14,13 @@ CServer::CServer(platform::TcpListener socket, CLinkSink& sink)
 }
 
 CServer::~CServer() {
+    Stop();
+}
+
+osl::CBitmap CServer::Stop() {
     m_Mailbox.Close();
     Terminate();
+    return std::exchange(m_LeftBehind, {});
 }
 
 int CServer::Run() {
@@ -28,14 +35,19 @@ int CServer::Run() {
 }
 
 void CServer::Serve(platform::TcpStream socket) {
-    CConnection connection(std::move(socket), [this] { m_Mailbox.Post([this] { m_Sink.OnFrameLost(); }); });
+    CConnection connection(std::move(socket), [this](osl::CBitmap& screen) {
+        m_Mailbox.Call([&] { m_Sink.OnFrameLost(screen); });
+    });
     const std::stop_callback closeOnStop(StopToken(), [&] { connection.CloseClient(); });
 
     m_Mailbox.Call([&] { m_Sink.OnConnected(connection); });
     DeliverMessages(connection);
-    m_Mailbox.Call([this] { m_Sink.OnDisconnected(); });
     // A phone that has only stopped talking is still owed the answers to what it said.
     connection.Drain();
+    osl::CBitmap screen = connection.Close();
+    if (!m_Mailbox.Call([&] { m_Sink.OnDisconnected(screen); }))
+        m_LeftBehind = std::move(screen);
+    // What the sink left is freed at once: the next phone is not to wait for an exposure.
 }
 
 void CServer::DeliverMessages(CConnection& connection) {
@@ -44,9 +56,10 @@ void CServer::DeliverMessages(CConnection& connection) {
             // The task runs before Call returns, or never: `incoming` may be lent to it, and what the sink
             // leaves in it is freed here, off the host's thread.
             INCOMING incoming = connection.Receive();
-            if (!m_Mailbox.Call([&] { m_Sink.OnMessage(incoming); }))
+            const bool delivered = m_Mailbox.Call([&] { m_Sink.OnMessage(incoming); });
+            connection.Discard(incoming, delivered);
+            if (!delivered)
                 return;
-            FreeScreen(incoming.Screen, connection.Closing());
         }
     } catch (const std::exception&) {
         // This is how every connection ends: the phone has left, or has sent what cannot be read.

@@ -17,6 +17,10 @@ public:
     CServer(platform::TcpListener socket, CLinkSink& sink);
     ~CServer() override;
 
+    /// Ends the service and waits for its thread. Returns the screen that was lent to the last phone and that
+    /// the sink could not be given back, once the sink no longer takes calls.
+    osl::CBitmap Stop();
+
 private:
     int Run() override;
     void Serve(platform::TcpStream socket);
@@ -25,6 +29,8 @@ private:
     const platform::TcpListener m_ListenSocket;
     CLinkSink& m_Sink;
     platform::Mailbox m_Mailbox;
+    /// The thread's until Stop.
+    osl::CBitmap m_LeftBehind;
 };
 
 }  // namespace Telepad::phone

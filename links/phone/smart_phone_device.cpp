@@ -73,8 +73,11 @@ void CSmartPhoneDevice::Open() {
 void CSmartPhoneDevice::Close() {
     m_Phone = nullptr;
     m_BroadcastThread.reset();
+    if (m_Server) {
+        osl::CBitmap screen = m_Server->Stop();
+        TakeBack(screen);
+    }
     m_Server.reset();
-    ReplaceLentScreen();
 }
 
 void CSmartPhoneDevice::Beep(int frequencyHz, int durationMs) {
@@ -91,11 +94,9 @@ void CSmartPhoneDevice::Flush() {
     m_ScreenChanged = m_FrameInFlight;
     if (m_FrameInFlight || !HasPngForm(m_Screen))
         return;
-    m_LentSize = {m_Screen.Width(), m_Screen.Height()};
-    m_LentDepth = m_Screen.BitsPerPixel();
     // What is drawn meanwhile lands on a single pixel of the same depth, which all drawing clips to.
-    if (m_StandIn.BitsPerPixel() != m_LentDepth)
-        m_StandIn.Create(1, 1, m_LentDepth);
+    if (m_StandIn.BitsPerPixel() != m_Screen.BitsPerPixel())
+        m_StandIn.Create(1, 1, m_Screen.BitsPerPixel());
     m_Phone->SendScreen(std::exchange(m_Screen, std::move(m_StandIn)));
     m_ScreenLent = true;
     m_FrameInFlight = true;
@@ -146,22 +147,21 @@ void CSmartPhoneDevice::OnHello(const phone::HELLO& hello, phone::INCOMING& inco
     Redraw();
 }
 
-void CSmartPhoneDevice::OnFrameLost() {
+void CSmartPhoneDevice::OnFrameLost(osl::CBitmap& screen) {
     m_FrameInFlight = false;
-    ReplaceLentScreen();
+    TakeBack(screen);
 }
 
-void CSmartPhoneDevice::OnDisconnected() {
+void CSmartPhoneDevice::OnDisconnected(osl::CBitmap& screen) {
     m_Phone = nullptr;
-    // The connection has freed it, and the next phone may use the screen before it greets.
-    ReplaceLentScreen();
+    // The next phone may use the screen before it greets.
+    TakeBack(screen);
 }
 
-void CSmartPhoneDevice::ReplaceLentScreen() {
-    if (!m_ScreenLent)
-        return;
-    EndLending({});
-    CreateScreen(m_LentSize.width, m_LentSize.height, m_LentDepth);
+void CSmartPhoneDevice::TakeBack(osl::CBitmap& screen) {
+    // Unless a hello has brought another meanwhile.
+    if (m_ScreenLent && screen.IsCreated())
+        EndLending(std::move(screen));
 }
 
 void CSmartPhoneDevice::EndLending(osl::CBitmap screen) {

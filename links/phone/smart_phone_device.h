@@ -18,7 +18,8 @@ class CServer;
 ///
 /// A flush lends the screen itself to the link, which gives it back with the phone's acknowledgement, so the
 /// host's thread neither copies nor encodes a screen, nor makes or frees one, whatever the size that the
-/// phone asks for. Until then the drawing lands on a stand-in, and the acknowledgement brings the redraw.
+/// phone asks for. Until then the drawing lands on a stand-in, and the acknowledgement brings the redraw. A
+/// frame that cannot be encoded, or a phone that leaves, gives the screen back as it is.
 ///
 /// The screen keeps the size and depth that the last phone asked for.
 class CSmartPhoneDevice final : public CDevice, public CNetworkDevice, public phone::CLinkSink {
@@ -47,8 +48,8 @@ public:
     void OnConnected(phone::CLink& link) override;
     /// An error in the terminal ends the connection.
     void OnMessage(phone::INCOMING& incoming) override;
-    void OnFrameLost() override;
-    void OnDisconnected() override;
+    void OnFrameLost(osl::CBitmap& screen) override;
+    void OnDisconnected(osl::CBitmap& screen) override;
 
 private:
     void Dispatch(phone::INCOMING& incoming);
@@ -56,8 +57,8 @@ private:
     void OnFrameAck(osl::CBitmap& encoded);
     void OnMenuItem(int index);
     void OnListValue(int index, int value);
-    /// By a new one of its size, when it is lent and will not come back.
-    void ReplaceLentScreen();
+    /// When the screen is lent and the link gives it back otherwise than with an acknowledgement.
+    void TakeBack(osl::CBitmap& screen);
     /// Puts the screen in place of the stand-in, which is kept for the next frame.
     void EndLending(osl::CBitmap screen);
 
@@ -76,9 +77,6 @@ private:
     bool m_ScreenLent = false;
     /// What m_Screen is while the screen is lent, kept from frame to frame.
     osl::CBitmap m_StandIn;
-    /// Of the screen that is lent, to make another should it never come back.
-    platform::Size m_LentSize;
-    int m_LentDepth = 0;
     bool m_FrameInFlight = false;
     /// A flush came while a frame was in flight.
     bool m_ScreenChanged = false;

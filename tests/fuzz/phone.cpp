@@ -63,7 +63,7 @@ void Run(Input input) {
         Require(!link.closed, "no well-formed message makes the tester fail");
         Require(link.unacknowledgedScreens <= 1, "a screen waits until the last one is acknowledged");
     }
-    device.OnDisconnected();
+    device.OnDisconnected(link.sent);
 
     // Whatever the phone has chosen can be saved and loaded.
     tester->SaveUserSettings("Current", false);

@@ -10,6 +10,7 @@
 #include "links/phone/smart_phone_device.h"
 #include "platform/message_loop.h"
 #include "platform/network.h"
+#include "platform/scheduling.h"
 #include "support/message_pump.h"
 #include "support/phone_client.h"
 #include "support/pictures.h"
@@ -188,11 +189,57 @@ TEST_F(PhoneDevice, PhoneThatLeavesWithTheScreenOutLeavesItsSizeForTheNext) {
             phone.Sync();
         }
         depart();
+        // The very screen comes back, as drawn before the key, rather than a new one.
+        ASSERT_TRUE(PumpUntil([&] { return !device.IsScreenLent(); }));
+        EXPECT_TRUE(SamePicture(device.ScreenDC(), terminal.drawn));
         PhoneClient next(port);
         next.Key(5);
         ASSERT_THAT(next.Sync(), ElementsAre(kScreen)) << "before any hello";
         EXPECT_EQ(next.Screen().Bounds().Extent(), (platform::Size{24, 16}));
         EXPECT_TRUE(SamePicture(next.Screen(), terminal.drawn));
+    }
+}
+
+/// A screen of more than a mebibyte, which waits while a timed exposure is on.
+constexpr platform::Size kLargeScreen{1280, 720};
+
+TEST_F(PhoneDevice, WhatIsSentBesidesALargeScreenGoesAtOnceDuringAnExposure) {
+    PhoneClient phone(port);
+    phone.Hello(kLargeScreen.width, kLargeScreen.height, 24);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
+    auto exposure = std::make_optional<platform::ForegroundHold>(std::chrono::minutes(1));
+    phone.Key(7);
+    ASSERT_TRUE(PumpUntil([&] { return device.IsScreenLent(); }));
+    device.Beep(2000, 300);
+    terminal.SetMenu(&menu);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kBeep, kMenu)) << "the screen waits";
+    const int keepAlives = phone.keepAlives;
+    EXPECT_TRUE(phone.Await([&] { return phone.keepAlives > keepAlives; }));
+
+    // It comes after the menu that overtook it, which comes again so as to stay on top.
+    exposure.reset();
+    EXPECT_THAT(phone.Sync(), ElementsAre(kScreen, kMenu));
+    EXPECT_TRUE(SamePicture(phone.Screen(), terminal.drawn));
+    ASSERT_TRUE(phone.menu);
+    EXPECT_EQ(phone.menu->title, u"Options");
+}
+
+TEST_F(PhoneDevice, PhoneThatLeavesWhileItsScreenWaitsLeavesTheScreenAndKeepsNobodyWaiting) {
+    {
+        PhoneClient phone(port);
+        phone.Hello(kLargeScreen.width, kLargeScreen.height, 24);
+        ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
+        const platform::ForegroundHold exposure(std::chrono::minutes(1));
+        phone.Key(7);
+        ASSERT_TRUE(PumpUntil([&] { return device.IsScreenLent(); }));
+        phone.Abort();
+        ASSERT_TRUE(PumpUntil([&] { return !device.IsScreenLent(); }));
+        EXPECT_EQ(device.ScreenDC().Pixel({0, 0}), platform::Rgb(1, 0, 0)) << "the one drawn for the key";
+
+        // A connection that ends may give its answers two seconds to go out, but not to a screen that waits.
+        const auto left = std::chrono::steady_clock::now();
+        ExpectNextPhoneIsServed();
+        EXPECT_LT(std::chrono::steady_clock::now() - left, std::chrono::milliseconds(1500));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "foundation/jpeg.h"
 #include "media_rig.h"
+#include "platform/scheduling.h"
 #include "qz715/visual_function_tester.h"
 
 namespace vft {
@@ -192,6 +193,13 @@ TEST_F(MediaLists, AutoPlayStepsOnceOnChoosingOnEachTickAndOnComingBack) {
     Press({Shifted(KEY_LEVEL_4), KEY_FIXATION});
     EXPECT_THAT(video.opened, ElementsAre("a"));
     EXPECT_EQ(tester->Menu()->SelectedIndex(), 0);
+}
+
+TEST_F(MediaLists, AutoPlayHoldsNoWorkBack) {
+    StartTargets(true, true, true);
+    Choose(L"Auto Play");
+    // Only a timed exposure may keep a phone's screens waiting, and the targets play all day.
+    EXPECT_FALSE(platform::IsForegroundHeld());
 }
 
 TEST_F(MediaLists, AutoPlayTakesAllTargetsWhenNoneIsMarked) {

@@ -1,5 +1,6 @@
 // The staircase and the contrast test.
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -210,6 +211,21 @@ TEST_F(Threshold, WorkThatCanWaitWaitsForTheEndOfTheTimedLetter) {
             EXPECT_FALSE(*shownWhenDone);
         }
     }
+}
+
+TEST_F(Threshold, ExposureLongerThanTheMenusHoldsWorkBackForTheMenusLongestAtMost) {
+    SetElement(files.Default(), "ExposureTime", "600000", "TT_CONTRAST");
+    Start(TT_CONTRAST);
+    Dispatch();
+    Choose(L"Start Test");
+    ASSERT_TRUE(platform::IsForegroundHeld());
+    std::atomic<bool> done = false;
+    const std::jthread work([&](const std::stop_token& stop) {
+        platform::WaitForForeground(stop);
+        done = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+    EXPECT_TRUE(LetterShows());
 }
 
 TEST_F(Threshold, ExposureTimeThatWouldNeverEndIsIgnored) {
