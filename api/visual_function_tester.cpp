@@ -6,7 +6,6 @@
 #include "api/components.h"
 #include "foundation/resource_stream.h"
 #include "links/handheld/errors.h"
-#include "platform/memory.h"
 #include "platform/owned.h"
 #include "vision/duochrome.h"
 #include "vision/fixation.h"
@@ -84,7 +83,6 @@ platform::Color ToNative(Color color) {
 
 VisualFunctionTester::VisualFunctionTester() {
     Guarded([this] {
-        platform::GiveBackLargeBlocks();
         osl::SetResourceModule(platform::BuiltInResources());
         m_Controller = std::make_unique<Core>();
     });

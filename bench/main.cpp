@@ -1,6 +1,7 @@
 // Measures the real library in a real window, against bare SDL in the same run. See scripts/bench.
 
 #include <fmt/core.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "operator.h"
 #include "platform/owned.h"
@@ -55,6 +57,19 @@ double StandardDeviation(Samples samples) {
     for (double& sample : samples)
         sample = (sample - mean) * (sample - mean);
     return std::sqrt(Mean(samples));
+}
+
+/// Of the least-squares line through the points (x, y).
+double Slope(const Samples& x, const Samples& y) {
+    const double meanX = Mean(x);
+    const double meanY = Mean(y);
+    double covariance = 0;
+    double variance = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        covariance += (x[i] - meanX) * (y[i] - meanY);
+        variance += (x[i] - meanX) * (x[i] - meanX);
+    }
+    return covariance / variance;
 }
 
 void Report(const std::string& what, double value, double limit, const char* unit) {
@@ -233,27 +248,36 @@ void MeasureMemory(Terminal terminal, const char* name) {
                              KEY_DOWN, KEY_ENTER, KEY_RANDOM, KEY_OPTIONS};
     constexpr int kKeysPerTest = 100;
     constexpr int kTestCount = 15;
+    constexpr int kStretchKeys = 20'000;
+    constexpr int kStretches = 5;
     std::mt19937 random(1);
     Operator user(terminal);
-    // The most that is resident during that many keys; the glyph cache makes it rise and fall.
-    const auto pressKeys = [&](int count) {
-        double most = 0;
-        for (int i = 0; i < count; ++i) {
-            if (i % kKeysPerTest == 0)
-                user.tester.ActiveTest(TestType{i / kKeysPerTest % kTestCount});
-            TimeKey(user, kKeys[random() % std::size(kKeys)]);
-            most = std::max(most, ProcessMegabytes("VmRSS:"));
+    fmt::print("Memory over {} keys in all tests, {}\n", kStretches * kStretchKeys, name);
+    // The glyph cache and the blocks that the heap keeps when they are freed make the resident memory rise
+    // and fall by megabytes, which would hide a leak of a few bytes a key. The growth is that of a line
+    // fitted through the memory held in the C library's heap at the end of every test's visit after the first
+    // stretch; a leak of larger blocks shows in the peak.
+    double most = 0;
+    Samples keys;
+    Samples held;
+    for (int key = 1; key <= kStretches * kStretchKeys; ++key) {
+        if ((key - 1) % kKeysPerTest == 0)
+            user.tester.ActiveTest(TestType{(key - 1) / kKeysPerTest % kTestCount});
+        TimeKey(user, kKeys[random() % std::size(kKeys)]);
+        most = std::max(most, ProcessMegabytes("VmRSS:"));
+        if (key > kStretchKeys && key % kKeysPerTest == 0) {
+            const struct mallinfo2 heap = mallinfo2();
+            keys.push_back(key);
+            held.push_back(static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20));
         }
-        return most;
-    };
-    fmt::print("Resident memory over 100,000 keys in all tests, {}\n", name);
-    Samples peaks;
-    while (peaks.size() < 5) {
-        peaks.push_back(pressKeys(20'000));
-        fmt::print("  up to key {:>6}: at most {:.1f} MB\n", peaks.size() * 20'000, peaks.back());
+        if (key % kStretchKeys == 0) {
+            fmt::print("  up to key {:>6}: at most {:.1f} MB\n", key, std::exchange(most, 0));
+            std::fflush(stdout);
+        }
     }
+    const double fittedKeys = (kStretches - 1) * kStretchKeys;
     Report("peak", ProcessMegabytes("VmHWM:"), 64, "MB");
-    Report("growth from the second 20,000 to the last", peaks.back() - peaks[1], 1, "MB");
+    Report("growth of the heap over the last 80,000 keys", Slope(keys, held) * fittedKeys, 1, "MB");
 }
 
 void Measure(std::string_view part) {

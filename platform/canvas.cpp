@@ -67,7 +67,7 @@ detail::RawPixel detail::Encode(const Canvas& canvas, Color color) {
 Canvas::Canvas(int width, int height, int depth) : m_Width(width), m_Height(height), m_Depth(depth) {
     if (!IsValidDepth(depth) || width <= 0 || height <= 0 || StrideFor(width, depth) > kMaxBytes / height)
         throw std::invalid_argument("unsupported size or depth of a picture");
-    m_Bits.reset(static_cast<std::uint8_t*>(std::calloc(height, Stride())));
+    m_Bits = ZeroedBlock(static_cast<std::size_t>(height) * static_cast<std::size_t>(Stride()));
     if (!m_Bits)
         throw std::bad_alloc();
     if (depth == 1)

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/memory.h"
 
 namespace platform {
 
@@ -84,11 +83,6 @@ public:
                  StretchMode mode = StretchMode::KeepDark);
 
 private:
-    // calloc leaves untouched pages unmapped, so a surface that nobody draws on costs no memory.
-    struct FreeBits {
-        void operator()(std::uint8_t* bits) const { std::free(bits); }
-    };
-
     [[nodiscard]] std::size_t Offset(int y) const {
         return static_cast<std::size_t>(m_Height - 1 - y) * static_cast<std::size_t>(Stride());
     }
@@ -97,7 +91,8 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     int m_Depth = 0;
-    std::unique_ptr<std::uint8_t, FreeBits> m_Bits;
+    // A surface that nobody draws on costs no memory, and a large one goes back to the system when freed.
+    ZeroedBlockPtr m_Bits;
     std::vector<Color> m_Palette;
 };
 

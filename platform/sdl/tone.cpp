@@ -1,7 +1,6 @@
 #include "platform/sdl/tone.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/report.h"
+#include "platform/sdl/quiet_alsa.h"
 
 namespace platform::sdl {
 namespace {
@@ -42,42 +42,6 @@ void WaitUntilPlayed(SDL_AudioDeviceID device) {
     for (Uint32 left = QueuedMs(device); left > 0 && SDL_GetTicks64() < deadline; left = QueuedMs(device))
         SDL_Delay(left);
 }
-
-/// ALSA's library writes a page of its own errors to stderr each time SDL looks for a card where there is
-/// none. It keeps them to itself while this lives, on every thread, as it has only the one handler.
-class QuietAlsa {
-public:
-    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format,
-                             ...);
-
-    QuietAlsa() {
-        if (Handler* handler = Current(); handler) {
-            m_Saved = *handler;
-            *handler = Silent;
-        }
-    }
-    ~QuietAlsa() {
-        if (Handler* handler = Current(); handler)
-            *handler = m_Saved;
-    }
-    QuietAlsa(const QuietAlsa&) = delete;
-    QuietAlsa& operator=(const QuietAlsa&) = delete;
-
-private:
-    static void Silent(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
-                       const char* /*format*/, ...) {}
-
-    /// Null without ALSA. The library is held from the first call on, so that SDL's unloading it after
-    /// each tone cannot take the handler away.
-    static Handler* Current() {
-        static void* const library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-        static auto* const handler =
-            library ? static_cast<Handler*>(dlsym(library, "snd_lib_error")) : nullptr;
-        return handler;
-    }
-
-    Handler m_Saved = nullptr;
-};
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
+#include <malloc.h>
 #include <qz715/visual_function_tester.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "rig/installation.h"
@@ -95,6 +98,34 @@ TEST_F(Facade, AnotherThreadCanEndTheLoop) {
     MessageLoop::Run();
     EXPECT_TRUE(MessageLoop::DispatchPending()) << "a quit ends one run only";
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // Their allocators take no settings.
+
+/// Whether a block of that size, touched, is one that the C library mapped apart.
+bool IsMappedApart(std::size_t bytes) {
+    const std::size_t before = mallinfo2().hblks;
+    void* block = std::malloc(bytes);
+    std::memset(block, 1, bytes);
+    asm volatile("" : : "r"(block) : "memory");  // Or the compiler leaves the block out.
+    const bool mapped = mallinfo2().hblks > before;
+    std::free(block);
+    return mapped;
+}
+
+TEST_F(Facade, LeavesTheCLibrarysAllocatorToTheHost) {
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    {
+        const VisualFunctionTester tester;
+        // By default the C library raises its bound to the size of a mapped block that was freed.
+        IsMappedApart(2 * kMiB);
+        EXPECT_FALSE(IsMappedApart(kMiB)) << "the bound no longer follows what is freed";
+    }
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(16 * kMiB));
+    const VisualFunctionTester tester;
+    EXPECT_FALSE(IsMappedApart(4 * kMiB)) << "the host's bound was replaced";
+}
+
+#endif
 
 TEST(DeviceNumber, FallsBackToItsAddressForAName) {
     DeviceNumber number;

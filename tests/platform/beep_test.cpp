@@ -1,10 +1,13 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/desktop.h"
+#include "platform/sdl/quiet_alsa.h"
 #include "platform/sdl/tone.h"
 #include "support/scratch.h"
 
@@ -82,6 +85,59 @@ TEST_F(Beep, MissingSoundCardIsSaidOnceInOurOwnWords) {
         player.Play(2000, 50);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "QZ715: beeping failed: there is no sound card, so the beeps are silent until one is found\n");
+}
+
+using AlsaHandler = void (*)(const char* file, int line, const char* function, int error, const char* format,
+                             ...);
+
+void HostsHandler(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                  const char* /*format*/, ...) {}
+
+/// ALSA's error handler, reached as the tester reaches it. Sets back ALSA's own at the end.
+class AlsaErrors : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!m_Library)
+            GTEST_SKIP() << "this machine has no ALSA";
+    }
+    ~AlsaErrors() override {
+        if (!m_Library)
+            return;
+        Install(nullptr);
+        dlclose(m_Library);
+    }
+
+    [[nodiscard]] AlsaHandler Current() const {
+        return *static_cast<AlsaHandler*>(dlsym(m_Library, "snd_lib_error"));
+    }
+    void Install(AlsaHandler handler) const {
+        using SetHandler = int (*)(AlsaHandler);
+        reinterpret_cast<SetHandler>(dlsym(m_Library, "snd_lib_error_set_handler"))(handler);
+    }
+
+    void* m_Library = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+};
+
+TEST_F(AlsaErrors, AHandlerThatTheHostInstallsWhileATonesSearchIsQuietStays) {
+    const AlsaHandler before = Current();
+    {
+        const sdl::QuietAlsa quiet;
+        EXPECT_NE(Current(), before);
+        Install(HostsHandler);
+    }
+    EXPECT_EQ(Current(), &HostsHandler);
+}
+
+TEST_F(AlsaErrors, SearchesThatOverlapStayQuietUntilTheLastEndsAndLeaveTheHandlerThatTheyFound) {
+    const AlsaHandler before = Current();
+    std::optional<sdl::QuietAlsa> first(std::in_place);
+    std::optional<sdl::QuietAlsa> second(std::in_place);
+    const AlsaHandler silent = Current();
+    EXPECT_NE(silent, before);
+    first.reset();
+    EXPECT_EQ(Current(), silent) << "the second search went on";
+    second.reset();
+    EXPECT_EQ(Current(), before);
 }
 
 }  // namespace
