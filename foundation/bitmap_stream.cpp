@@ -5,6 +5,8 @@
 #include <bit>
 #include <istream>
 #include <ostream>
+#include <span>
+#include <stdexcept>
 
 #include "foundation/bitmap.h"
 #include "foundation/picture_source.h"
@@ -59,6 +61,13 @@ public:
         }
         m_Position += count;
         return bytes;
+    }
+
+    /// Exactly as many as `bytes` holds.
+    void Read(std::span<std::uint8_t> bytes) {
+        if (!m_Stream.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            ThrowInvalid();
+        m_Position += static_cast<std::int64_t>(bytes.size());
     }
 
     [[nodiscard]] std::int64_t Position() const { return m_Position; }
@@ -136,6 +145,7 @@ int Channel(std::uint32_t pixel, std::uint32_t mask) {
     return mask ? static_cast<int>((std::uint64_t{pixel & mask} * 255 + mask / 2) / mask) : 0;
 }
 
+/// A row that has masks or 4 bits a pixel, into the canvas's 24 or 8.
 void StoreRow(const InfoHeader& info, std::span<const std::uint8_t> row, Canvas& canvas, int y) {
     if (info.hasMasks) {
         const std::size_t size = info.depth / 8;
@@ -145,21 +155,30 @@ void StoreRow(const InfoHeader& info, std::span<const std::uint8_t> row, Canvas&
             canvas.SetPixel({x, y},
                             platform::Rgb(Channel(pixel, red), Channel(pixel, green), Channel(pixel, blue)));
         }
-    } else if (info.depth == 4) {
+    } else {
         for (int x = 0; x < info.width; ++x)
             canvas.Row(y)[x] = static_cast<std::uint8_t>(x % 2 == 0 ? row[x / 2] >> 4 : row[x / 2] & 0xF);
-    } else {
-        std::ranges::copy(row, canvas.Row(y));
     }
 }
 
 Canvas ReadPixels(FieldReader& reader, const InfoHeader& info) {
-    const std::int64_t stride = Canvas::StrideFor(info.width, info.depth);
-    const std::vector<std::uint8_t> pixels = reader.Bytes(stride * info.height);
-    Canvas canvas(info.width, info.height, info.hasMasks ? 24 : info.depth == 4 ? 8 : info.depth);
-    for (int i = 0; i < info.height; ++i)
-        StoreRow(info, std::span(pixels).subspan(i * stride, stride), canvas,
-                 info.topDown ? i : info.height - 1 - i);
+    // The pages of a canvas take memory only once they are written, so memory follows what the stream holds
+    // rather than what its header claims, and no block of the whole picture's size is taken besides.
+    Canvas canvas = [&] {
+        try {
+            return Canvas(info.width, info.height, info.hasMasks ? 24 : info.depth == 4 ? 8 : info.depth);
+        } catch (const std::invalid_argument&) {
+            ThrowInvalid();
+        }
+    }();
+    const auto stride = static_cast<std::size_t>(Canvas::StrideFor(info.width, info.depth));
+    for (int i = 0; i < info.height; ++i) {
+        const int y = info.topDown ? i : info.height - 1 - i;
+        if (info.hasMasks || info.depth == 4)
+            StoreRow(info, reader.Bytes(static_cast<std::int64_t>(stride)), canvas, y);
+        else
+            reader.Read(std::span(canvas.Row(y), stride));
+    }
     return canvas;
 }
 

@@ -1,6 +1,7 @@
 // BMP, PNG and JPEG: against other implementations, and against hostile files.
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
@@ -8,6 +9,7 @@
 #include <random>
 #include <span>
 #include <sstream>
+#include <streambuf>
 
 #include "foundation/bitmap.h"
 #include "foundation/jpeg.h"
@@ -291,6 +293,47 @@ TEST(Bmp, ARefusedStreamLeavesTheBitmapEmpty) {
         EXPECT_FALSE(bitmap.IsCreated()) << refused.fault;
     }
 }
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)  // Their allocators keep no such count.
+
+/// Hands out a string's bytes a page at a time, and keeps the most that the C library's heap held meanwhile.
+class HeapWatchingBuffer : public std::streambuf {
+public:
+    explicit HeapWatchingBuffer(std::string bytes) : m_Bytes(std::move(bytes)) {}
+
+    [[nodiscard]] std::size_t MostHeld() const { return m_Most; }
+
+private:
+    int_type underflow() override {
+        const auto info = mallinfo2();
+        m_Most = std::max(m_Most, info.uordblks + info.hblkhd);
+        const std::size_t step = std::min<std::size_t>(4096, m_Bytes.size() - m_Next);
+        if (step == 0)
+            return traits_type::eof();
+        char* begin = m_Bytes.data() + m_Next;
+        m_Next += step;
+        setg(begin, begin, begin + step);
+        return traits_type::to_int_type(*begin);
+    }
+
+    std::string m_Bytes;
+    std::size_t m_Next = 0;
+    std::size_t m_Most = 0;
+};
+
+TEST(Bmp, AFullScreenIsReadWithoutABlockOfItsSizeFromTheHeap) {
+    std::string file = Save("bmp", Paint(Colours, 24, 1920, 1080));
+    const auto before = mallinfo2();
+    HeapWatchingBuffer buffer(std::move(file));
+    std::istream stream(&buffer);
+    CBitmap bitmap;
+    bitmap.Read(stream, true);
+    EXPECT_EQ(bitmap.DC().Pixel({1919, 1079}), Colours(1919, 1079));
+    // The file itself went in with the buffer; the picture's memory is the canvas's own.
+    EXPECT_LT(buffer.MostHeld(), before.uordblks + before.hblkhd + (std::size_t{256} << 10));
+}
+
+#endif
 
 TEST(Png, NamesTheSoftwareAfterTheImageAndEndsThere) {
     const std::string file = Save("png", Paint(Greys, 8));
