@@ -199,6 +199,9 @@ void CConnection::SendQueued() {
         if (item->IsMessage()) {
             if (!m_ClientSocket.Send(item->message))
                 return;
+            // It is newer than any that went ahead, which must not come back after it.
+            if (IsAboutMenus(item->message))
+                m_MenuAhead.clear();
             continue;
         }
         if (item->discard) {

@@ -91,7 +91,8 @@ private:
     /// The sending thread's. Each screen message is made in it, so that its memory serves every frame rather
     /// than coming from the heap anew for each.
     Bytes m_Frame;
-    /// The sending thread's: the last message about menus that overtook the screen on its way.
+    /// The sending thread's: the last message about menus that went ahead of a screen, until that screen is
+    /// sent or a later one about menus goes in its place.
     Bytes m_MenuAhead;
 
     /// The reading thread's. `m_Unread` lies within the buffer.

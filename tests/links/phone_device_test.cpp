@@ -224,6 +224,30 @@ TEST_F(PhoneDevice, WhatIsSentBesidesALargeScreenGoesAtOnceDuringAnExposure) {
     EXPECT_EQ(phone.menu->title, u"Options");
 }
 
+TEST_F(PhoneDevice, AMenuThatWentAheadOfNoScreenIsNotSentAgainAfterItWasHidden) {
+    PhoneClient phone(port);
+    phone.Hello(kLargeScreen.width, kLargeScreen.height, 24);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
+    terminal.SetMenu(&menu);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    {
+        // The large screen that the turn replaces is freed once the exposure ends; the menu does not wait.
+        const platform::ForegroundHold exposure(std::chrono::minutes(1));
+        phone.Hello(240, 160, 24);
+        phone.Sync();
+        CMenu other{L"Files"};
+        other.AddText(L"Load", 0);
+        terminal.SetMenu(&other);
+        EXPECT_THAT(phone.Sync(), ElementsAre(kMenu));
+    }
+    terminal.SetMenu(nullptr);
+    phone.Sync();
+    phone.Key(5);
+    phone.Sync();
+    EXPECT_FALSE(phone.menu.has_value()) << "the menu came back after it was hidden";
+    EXPECT_TRUE(SamePicture(phone.Screen(), terminal.drawn));
+}
+
 TEST_F(PhoneDevice, PhoneThatLeavesWhileItsScreenWaitsLeavesTheScreenAndKeepsNobodyWaiting) {
     {
         PhoneClient phone(port);
