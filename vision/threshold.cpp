@@ -1,6 +1,5 @@
 #include "vision/threshold.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -108,13 +107,16 @@ void CThresholdTest::EndTest() {
     m_Stimulus = Finish(m_Posterior.Median());
     m_Display->Update(true);
     // A pause is silence after the tone. The emulator returns once it has sounded its beep, a phone or a
-    // handheld at once, and plays it meanwhile.
+    // handheld at once, and plays it meanwhile: a tone that did not take its length to return may have
+    // started as late as the return.
     auto next = std::chrono::steady_clock::now();
     for (int tone = 0; tone < kEndToneCount; ++tone) {
         std::this_thread::sleep_until(next);
-        const auto sounded = std::chrono::steady_clock::now() + kEndTone;
+        const auto called = std::chrono::steady_clock::now();
         m_Controller->Beep(kToneHz, kEndToneMs);
-        next = std::max(sounded, std::chrono::steady_clock::now()) + kEndTone;
+        const auto returned = std::chrono::steady_clock::now();
+        const auto sounded = returned - called >= kEndTone ? returned : returned + kEndTone;
+        next = sounded + kEndTone;
     }
 }
 
