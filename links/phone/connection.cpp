@@ -225,26 +225,19 @@ std::optional<CConnection::Outgoing> CConnection::WaitForOutgoing() {
         return std::nullopt;
 
     m_Sending = true;
-    if (auto keepAlive = TakeKeepAliveIfDue())
-        return keepAlive;
-    if (!m_Queue.empty())
-        return Take(m_Queue.begin());
-    // Woken by the time alone.
-    m_KeepAliveDue = Clock::now() + kKeepAlivePeriod;
-    return Outgoing{EncodeKeepAlive(), {}};
+    if (m_Queue.empty() || Clock::now() >= m_KeepAliveDue)
+        return KeepAlive();
+    return Take(m_Queue.begin());
 }
 
-std::optional<CConnection::Outgoing> CConnection::TakeKeepAliveIfDue() {
-    const auto now = Clock::now();
-    if (now < m_KeepAliveDue)
-        return std::nullopt;
-    m_KeepAliveDue = now + kKeepAlivePeriod;
-    return Outgoing{EncodeKeepAlive(), {}};
+CConnection::Outgoing CConnection::KeepAlive() {
+    m_KeepAliveDue = Clock::now() + kKeepAlivePeriod;
+    return {EncodeKeepAlive(), {}};
 }
 
 std::optional<CConnection::Outgoing> CConnection::TakeMessageAhead() {
-    if (auto keepAlive = TakeKeepAliveIfDue())
-        return keepAlive;
+    if (Clock::now() >= m_KeepAliveDue)
+        return KeepAlive();
     // Screens keep their place, and messages their order.
     const auto message = std::ranges::find_if(m_Queue, &Outgoing::IsMessage);
     if (message == m_Queue.end())

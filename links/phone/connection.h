@@ -73,8 +73,8 @@ private:
     std::optional<Outgoing> WaitForOutgoing();
     /// With the lock held: the next message that may overtake a screen, if there is one yet.
     std::optional<Outgoing> TakeMessageAhead();
-    /// With the lock held.
-    std::optional<Outgoing> TakeKeepAliveIfDue();
+    /// With the lock held: the next keep-alive is due a period later.
+    Outgoing KeepAlive();
     /// With the lock held.
     Outgoing Take(const std::deque<Outgoing>::iterator& position);
     /// Into m_Frame, which is left empty when the screen cannot be encoded.
