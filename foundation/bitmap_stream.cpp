@@ -56,10 +56,8 @@ public:
         for (std::int64_t done = 0; done < count; done += kStepBytes) {
             const std::int64_t step = std::min(count - done, kStepBytes);
             bytes.resize(done + step);
-            if (!m_Stream.read(reinterpret_cast<char*>(bytes.data() + done), step))
-                ThrowInvalid();
+            Read(std::span(bytes).subspan(done, step));
         }
-        m_Position += count;
         return bytes;
     }
 
