@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "platform/canvas.h"
 
@@ -23,10 +22,10 @@ bool IsMapped(const void* start, std::size_t bytes) {
     const auto pageBytes = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto first = reinterpret_cast<std::uintptr_t>(start) / pageBytes * pageBytes;
     const auto last = reinterpret_cast<std::uintptr_t>(start) + bytes;
-    std::vector<unsigned char> resident((last - first + pageBytes - 1) / pageBytes);
     for (std::uintptr_t page = first; page < last; page += pageBytes) {
         // mincore fails with ENOMEM for a page that is not mapped.
-        if (mincore(reinterpret_cast<void*>(page), pageBytes, resident.data()) == 0 || errno != ENOMEM)
+        unsigned char resident = 0;
+        if (mincore(reinterpret_cast<void*>(page), pageBytes, &resident) == 0 || errno != ENOMEM)
             return true;
     }
     return false;
