@@ -71,11 +71,15 @@ for kind in ("bmp", "png"):
     rgb.convert("RGBA").save(FOLDER / f"rgba.{kind}")
 
 bmp("top_down_v5.bmp", 24, packed(lambda r, g, b: bytes([b, g, r])), header=124, top_down=True)
-bmp("4bit_v4.bmp", 4, nibbles, header=108, table=[colour(i % 4 * 10, i // 4 * 6) for i in range(16)])
+SIXTEEN = [colour(i % 4 * 10, i // 4 * 6) for i in range(16)]
+bmp("4bit_v4.bmp", 4, nibbles, header=108, table=SIXTEEN)
+bmp("top_down_4bit.bmp", 4, nibbles, top_down=True, table=SIXTEEN)
 bmp("masks_v5.bmp", 32, packed(lambda r, g, b: bytes([0, b, g, r])), header=124,
     masks=(0xFF000000, 0xFF0000, 0xFF00))
 bmp("565.bmp", 16, packed(lambda r, g, b: struct.pack("<H", r >> 3 << 11 | g >> 2 << 5 | b >> 3)),
     masks=(0xF800, 0x7E0, 0x1F))
+bmp("top_down_masks.bmp", 32, packed(lambda r, g, b: bytes([b, g, r, 0])), top_down=True,
+    masks=(0xFF0000, 0xFF00, 0xFF))
 
 texts = PngImagePlugin.PngInfo()
 texts.add_text("Comment", "x" * 20_000_000, zip=True)

@@ -135,6 +135,8 @@ TEST(PictureFormats, ReadsWhatOtherToolsWrite) {
         {"top_down_v5.bmp", Colours, 24},
         {"masks_v5.bmp", Colours, 24},
         {"565.bmp", Colours, 24, 7},
+        {"top_down_4bit.bmp", SixteenColours, 8},
+        {"top_down_masks.bmp", Colours, 24},
         {"rgb.png", Colours, 24},
         {"16bit.png", Colours, 24},
         {"interlaced.png", Colours, 24},
