@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "platform/gst/player.h"
@@ -29,19 +30,76 @@ void StartVideo() {
         throw std::runtime_error("no screen: cannot reach a display server (is DISPLAY set?)");
 }
 
-class VideoSubsystem {
+/// A hint that holds while a tester lives. The host's value comes back after it, or none if there was none,
+/// unless the host has given the hint a value of its own meanwhile, which stays.
+class HeldHint {
 public:
-    VideoSubsystem() {
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
-        // We present finished bitmaps; going through OpenGL only makes that slower.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        StartVideo();
-        SDL_StopTextInput();  // An input method would swallow keys.
+    HeldHint(const char* name, const char* value) : m_Name(name), m_Value(value) {
+        if (const char* found = SDL_GetHint(name))
+            m_Found = found;
+        // Where the environment or the host's override decides, that is left as it is.
+        m_Held = SDL_SetHint(name, value);
     }
-    ~VideoSubsystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-    VideoSubsystem(const VideoSubsystem&) = delete;
-    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+    ~HeldHint() {
+        const char* current = SDL_GetHint(m_Name);
+        if (!m_Held || !current || std::string_view(current) != m_Value)
+            return;
+        if (m_Found)
+            SDL_SetHint(m_Name, m_Found->c_str());
+        else
+            SDL_ResetHint(m_Name);
+    }
+    HeldHint(const HeldHint&) = delete;
+    HeldHint& operator=(const HeldHint&) = delete;
+
+private:
+    const char* m_Name;
+    const char* m_Value;
+    std::optional<std::string> m_Found;
+    bool m_Held = false;
+};
+
+/// One of the video's switches, off while a tester lives. It goes on again after it if it was on before,
+/// unless the host has turned it on meanwhile.
+class SwitchedOff {
+public:
+    using IsOn = SDL_bool (*)();
+    using Turn = void (*)();
+
+    SwitchedOff(IsOn isOn, Turn on, Turn off) : m_IsOn(isOn), m_On(on), m_WasOn(isOn()) { off(); }
+    ~SwitchedOff() {
+        if (m_WasOn && !m_IsOn())
+            m_On();
+    }
+    SwitchedOff(const SwitchedOff&) = delete;
+    SwitchedOff& operator=(const SwitchedOff&) = delete;
+
+private:
+    IsOn m_IsOn;
+    Turn m_On;
+    bool m_WasOn;
+};
+
+class StartedVideo {
+public:
+    StartedVideo() { StartVideo(); }
+    ~StartedVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    StartedVideo(const StartedVideo&) = delete;
+    StartedVideo& operator=(const StartedVideo&) = delete;
+};
+
+/// SDL's video as a tester needs it, in the host's process. The desktop that holds it is shared by the
+/// testers that live at once, so that SDL is left as it was found when the last of them ends.
+struct VideoSubsystem {
+    // The host's signals are the host's. Read as the video starts.
+    HeldHint noSignalHandlers{SDL_HINT_NO_SIGNAL_HANDLERS, "1"};
+    // We present finished bitmaps; going through OpenGL only makes that slower.
+    HeldHint unaccelerated{SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"};
+    StartedVideo started;
+    // Not through its hint, which counts only where the video starts, and the host's may be running.
+    SwitchedOff screenSaver{SDL_IsScreenSaverEnabled, SDL_EnableScreenSaver, SDL_DisableScreenSaver};
+    // An input method would swallow keys.
+    SwitchedOff textInput{SDL_IsTextInputActive, SDL_StartTextInput, SDL_StopTextInput};
 };
 
 class SdlDesktop final : public Desktop, EventSource {
