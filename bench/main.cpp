@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <sstream>
@@ -167,17 +168,18 @@ void MeasureKeys(double floorMs) {
 }
 
 /// Presses the key, and sleeps in the message loop, as a host does, until the letter has come and gone.
-/// `turn` has the phone greet again with another size that long after the key.
-double TimeExposure(Operator& user, int key, std::optional<Clock::duration> turn) {
+/// `greet` has the phone greet again that long after the key.
+double TimeExposure(Operator& user, int key, const std::function<void()>& greet,
+                    std::optional<Clock::duration> greetAfter) {
     presents.clear();
     presentsToQuit = 2;
     const auto pressed = Clock::now();
     user.Press(key);
-    std::jthread turner;
-    if (turn) {
-        turner = std::jthread([&user, at = pressed + *turn] {
+    std::jthread greeter;
+    if (greetAfter) {
+        greeter = std::jthread([&greet, at = pressed + *greetAfter] {
             std::this_thread::sleep_until(at);
-            user.TurnPhone();
+            greet();
         });
     }
     MessageLoop::Run();
@@ -185,18 +187,27 @@ double TimeExposure(Operator& user, int key, std::optional<Clock::duration> turn
     return Milliseconds(presents.at(1) - presents.at(0));
 }
 
-void MeasureExposures(double floorMs, Terminal terminal, const char* name, bool turning = false) {
+struct GREETING {
+    std::function<void(Operator&)> greet;
+    /// Also reports the error of the exposure that ended farthest from its time, against this limit.
+    std::optional<double> worstMs;
+};
+
+void MeasureExposures(double floorMs, Terminal terminal, const char* name,
+                      std::initializer_list<int> exposures = {500, 200, 50}, const GREETING& greeting = {}) {
     fmt::print("Timed exposure, {}\n", name);
     Operator user(terminal);
     // Anywhere in the exposure, and often just before its end, where a redraw would lengthen it most.
     std::mt19937 random(1);
     int exposureMs = 500;
-    for (const int wantedMs : {500, 200, 50}) {
+    for (const int wantedMs : exposures) {
         PrepareThresholdTest(user, TestType::Contrast);
         user.Press(KEY_UP);
         user.Press(KEY_UP);
         for (; exposureMs > wantedMs; exposureMs -= 50)
             user.Press(KEY_LEFT);
+        for (; exposureMs < wantedMs; exposureMs += 50)
+            user.Press(KEY_RIGHT);
         RunFor(50ms);
 
         Samples errors;
@@ -204,14 +215,22 @@ void MeasureExposures(double floorMs, Terminal terminal, const char* name, bool 
             PrepareThresholdTest(user, TestType::Contrast);
             RunFor(50ms);
             for (const int key : {KEY_ENTER, KEY_LEFT, KEY_RIGHT, KEY_LEFT}) {
-                std::optional<Clock::duration> turn;
-                if (turning)
-                    turn = std::chrono::milliseconds(std::uniform_int_distribution(0, wantedMs)(random));
-                errors.push_back(TimeExposure(user, key, turn) - wantedMs);
+                std::optional<Clock::duration> greetAfter;
+                if (greeting.greet)
+                    greetAfter =
+                        std::chrono::milliseconds(std::uniform_int_distribution(0, wantedMs)(random));
+                errors.push_back(TimeExposure(
+                                     user, key, [&] { greeting.greet(user); }, greetAfter) -
+                                 wantedMs);
             }
         }
         Report(fmt::format("{} ms, mean error", wantedMs), std::abs(Mean(errors)), 2 * floorMs, "ms");
         Report(fmt::format("{} ms, standard deviation", wantedMs), StandardDeviation(errors), 0.5, "ms");
+        if (greeting.worstMs) {
+            const auto worst = std::ranges::max(errors, {}, [](double error) { return std::abs(error); });
+            Report(fmt::format("{} ms, farthest from its time", wantedMs), std::abs(worst), *greeting.worstMs,
+                   "ms");
+        }
     }
 }
 
@@ -315,7 +334,10 @@ void Measure(std::string_view part) {
     for (const auto& [terminal, name] : kTerminals)
         MeasureExposures(floorMs, terminal, name);
     MeasureExposures(floorMs, Terminal::Phone, "phone that turns (1440 x 3200, 3200 x 1440, 4096 x 4096)",
-                     true);
+                     {500, 200, 50}, {.greet = &Operator::TurnPhone, .worstMs = std::nullopt});
+    // The menu's longest exposure, which a phone's large work waits for to its very end.
+    MeasureExposures(floorMs, Terminal::Phone, "phone that greets at 4096 x 4096", {2000},
+                     {.greet = &Operator::GreetLargest, .worstMs = 2.5});
 }
 
 }  // namespace

@@ -138,6 +138,10 @@ void Operator::TurnPhone() {
     m_Phone->Hello(width, height, 24);
 }
 
+void Operator::GreetLargest() {
+    m_Phone->Hello(4096, 4096, 24);
+}
+
 void RunFor(std::chrono::milliseconds time) {
     const std::jthread alarm([time] {
         std::this_thread::sleep_for(time);

@@ -46,6 +46,8 @@ public:
     void Press(int key);
     /// Has the phone greet again with the next of a few sizes, up to the largest that it may ask for.
     void TurnPhone();
+    /// Has the phone greet again with the largest screen that it may ask for.
+    void GreetLargest();
 
     Talvern::QZ715::VisualFunctionTester tester;
 

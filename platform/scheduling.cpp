@@ -1,6 +1,8 @@
 #include "platform/scheduling.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace platform {
@@ -11,11 +13,35 @@ using Clock = std::chrono::steady_clock;
 struct Holds {
     std::mutex lock;
     std::condition_variable_any changed;
-    /// When each hold that lives stops being in force.
-    std::multiset<Clock::time_point> ends;
+    /// Of each hold that lives.
+    std::list<ForegroundHold::SPAN> spans;
+    /// Counts the holds' comings and goings.
+    std::uint64_t changes = 0;
 
     /// With the lock held.
-    [[nodiscard]] bool InForce() const { return !ends.empty() && Clock::now() < *ends.rbegin(); }
+    void Change() {
+        ++changes;
+        changed.notify_all();
+    }
+
+    /// With the lock held. Work that has waited its longest gives way only to an exposure's last moments.
+    [[nodiscard]] bool InForce(Clock::time_point now, bool waitedLongest) const {
+        return std::ranges::any_of(spans, [&](const ForegroundHold::SPAN& span) {
+            return now < span.ends && (!waitedLongest || now >= span.ending);
+        });
+    }
+
+    /// With the lock held: the first moment after `now` at which a hold's state can change by itself.
+    [[nodiscard]] Clock::time_point NextChange(Clock::time_point now) const {
+        Clock::time_point next = Clock::time_point::max();
+        for (const ForegroundHold::SPAN& span : spans) {
+            for (const Clock::time_point moment : {span.ends, span.ending}) {
+                if (moment > now)
+                    next = std::min(next, moment);
+            }
+        }
+        return next;
+    }
 };
 
 Holds& TheHolds() {
@@ -25,34 +51,63 @@ Holds& TheHolds() {
 
 }  // namespace
 
-ForegroundHold::ForegroundHold(std::chrono::milliseconds longest) {
+ForegroundHold::ForegroundHold(Clock::time_point ends, Clock::time_point ending) {
     Holds& holds = TheHolds();
     const std::lock_guard lock(holds.lock);
-    m_End = holds.ends.insert(Clock::now() + longest);
+    m_Span = holds.spans.insert(holds.spans.end(), {ends, ending});
+    holds.Change();
 }
+
+ForegroundHold::ForegroundHold(std::chrono::milliseconds longest)
+    : ForegroundHold(Clock::now() + longest, Clock::time_point::max()) {}
 
 ForegroundHold::~ForegroundHold() {
     Holds& holds = TheHolds();
     const std::lock_guard lock(holds.lock);
-    holds.ends.erase(m_End);
-    holds.changed.notify_all();
+    holds.spans.erase(m_Span);
+    holds.Change();
 }
 
 bool IsForegroundHeld() {
     Holds& holds = TheHolds();
     const std::lock_guard lock(holds.lock);
-    return holds.InForce();
+    return holds.InForce(Clock::now(), false);
+}
+
+bool WaitingWork::MustWait() {
+    Holds& holds = TheHolds();
+    const std::lock_guard lock(holds.lock);
+    const Clock::time_point now = Clock::now();
+    if (!holds.InForce(now, false))
+        return false;
+    if (!m_Since)
+        m_Since = now;
+    return holds.InForce(now, now >= *m_Since + kLongestWait);
+}
+
+void WaitingWork::Wait(const std::stop_token& stop, Clock::time_point until) {
+    Holds& holds = TheHolds();
+    std::unique_lock lock(holds.lock);
+    for (Clock::time_point now = Clock::now(); !stop.stop_requested() && now < until; now = Clock::now()) {
+        if (!holds.InForce(now, false))
+            return;
+        if (!m_Since)
+            m_Since = now;
+        const Clock::time_point longest = *m_Since + kLongestWait;
+        if (!holds.InForce(now, now >= longest))
+            return;
+        // Holds come and go meanwhile, which the condition tells; their spans and this work's longest wait
+        // end by themselves.
+        Clock::time_point next = std::min(until, holds.NextChange(now));
+        if (longest > now)
+            next = std::min(next, longest);
+        holds.changed.wait_until(lock, stop, next,
+                                 [&, seen = holds.changes] { return holds.changes != seen; });
+    }
 }
 
 void WaitForForeground(const std::stop_token& stop, Clock::time_point until) {
-    Holds& holds = TheHolds();
-    std::unique_lock lock(holds.lock);
-    // The latest end can move on while this waits, as holds come and go.
-    while (holds.InForce() && !stop.stop_requested() && Clock::now() < until) {
-        // A copy: the hold whose end it is can go while this waits.
-        const Clock::time_point end = std::min(until, *holds.ends.rbegin());
-        holds.changed.wait_until(lock, stop, end, [&] { return !holds.InForce(); });
-    }
+    WaitingWork().Wait(stop, until);
 }
 
 }  // namespace platform

@@ -33,6 +33,9 @@ public:
     [[nodiscard]] virtual bool ShowsMenusNatively() const { return false; }
     /// Null removes the menu.
     virtual void ShowMenu(const CMenu* /*menu*/) {}
+    /// The menu on show may have changed, its selection or a value, say. A device that shows it as it was
+    /// shows it as it is now.
+    virtual void RefreshMenu(const CMenu& /*menu*/) {}
 
     [[nodiscard]] virtual bool IsBatteryPowered() const { return true; }
     /// From 0 to 1.

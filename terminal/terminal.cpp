@@ -86,8 +86,12 @@ void CTerminal::OnMenuRebuilt(const CMenu& menu) {
 }
 
 void CTerminal::Redraw() {
-    if (!m_Device || (m_Menu && DeviceShowsMenus()))
+    if (!m_Device)
         return;
+    // Nothing is drawn behind a menu that the device shows itself, but the keys or the test may have moved
+    // its selection or changed its values.
+    if (m_Menu && DeviceShowsMenus())
+        return m_Device->RefreshMenu(*m_Menu);
     // A lent screen is no canvas to draw on, and keeps its layout until it comes back. The content is drawn
     // all the same, since drawing is also where a test reopens its menu or beeps; only the pixels wait.
     platform::Canvas& screen = ScreenDC();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "foundation/timer.h"
 #include "platform/message_loop.h"
@@ -14,20 +13,30 @@ namespace vft {
 ///
 /// It claims the thread a little early and sleeps there for the rest, because a phone's redraw that began
 /// just before the expiry would otherwise make it late. A timer that ends a timed exposure also holds back
-/// the work that can wait, for the same reason, from its arming to its action, and for `holdsBackWork` at
-/// most. Used on the host's thread only.
+/// the work that can wait, for the same reason: from its arming to the end of its action, that is the
+/// picture that ends the exposure; for one longer than platform::kLongestWait, for that long at most. Used on
+/// the host's thread only.
 class CHostTimer final : private osl::CTimer {
 public:
-    explicit CHostTimer(platform::Task action,
-                        std::optional<std::chrono::milliseconds> holdsBackWork = std::nullopt)
-        : m_Action(std::move(action)), m_HoldsBackWork(holdsBackWork) {}
+    enum class Work { Runs, Waits };
+
+    explicit CHostTimer(platform::Task action, Work work = Work::Runs)
+        : m_Action(std::move(action)), m_HoldsBackWork(work == Work::Waits) {}
     ~CHostTimer() override { CTimer::Terminate(); }
 
     void SetTimer(std::uint32_t milliseconds) {
-        m_Due = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        const auto armed = std::chrono::steady_clock::now();
+        const std::chrono::milliseconds length(milliseconds);
+        m_Due = armed + length;
         CTimer::SetTimer(milliseconds - std::min(milliseconds, kLeadMs));
-        if (m_HoldsBackWork && !m_Hold)
-            m_Hold = std::make_unique<platform::ForegroundHold>(*m_HoldsBackWork);
+        if (!m_HoldsBackWork)
+            return;
+        m_Hold.reset();
+        // The action can be late by as much as the host's thread is busy elsewhere, but not for ever.
+        if (length <= platform::kLongestWait)
+            m_Hold = std::make_unique<platform::ForegroundHold>(m_Due + kLateAction, m_Due - kEnding);
+        else
+            m_Hold = std::make_unique<platform::ForegroundHold>(platform::kLongestWait);
     }
     void KillTimer() {
         CTimer::KillTimer();
@@ -36,6 +45,11 @@ public:
 
 private:
     static constexpr std::uint32_t kLeadMs = 10;
+    /// An exposure's last moments: work that has waited its longest still gives way to them, since what
+    /// runs then can make the picture that ends the exposure late. It is more than any one step of that work
+    /// takes (freeing the largest screen takes some 10 ms) and more than the thread is claimed early.
+    static constexpr std::chrono::milliseconds kEnding{50};
+    static constexpr std::chrono::milliseconds kLateAction{250};
 
     void OnTimer(Serial expired) override {
         m_Mailbox.Post([this, expired] {
@@ -49,7 +63,7 @@ private:
     }
 
     platform::Task m_Action;
-    const std::optional<std::chrono::milliseconds> m_HoldsBackWork;
+    const bool m_HoldsBackWork;
     std::chrono::steady_clock::time_point m_Due;
     std::unique_ptr<platform::ForegroundHold> m_Hold;
     platform::Mailbox m_Mailbox;

@@ -66,9 +66,10 @@ protected:
 private:
     enum class State { Idle, Running, Finished };
 
-    /// The menu's; the settings file may ask for more. It is also as long as the exposure holds back the
-    /// work that can wait.
+    /// The menu's; the settings file may ask for more. Each of the menu's exposures holds back the work that
+    /// can wait to its end.
     static constexpr int kLongestExposureMs = 2000;
+    static_assert(std::chrono::milliseconds(kLongestExposureMs) <= platform::kLongestWait);
 
     void StartTest();
     void OnAnswer(bool seen);
@@ -86,7 +87,7 @@ private:
     CFont* m_LetterFont = m_Optotype->Font;
     /// Top and bottom of a band of the display that holds all of the letter and its bars.
     std::pair<int, int> m_LetterRows;
-    CHostTimer m_ExposureTimer{[this] { HideLetter(); }, std::chrono::milliseconds(kLongestExposureMs)};
+    CHostTimer m_ExposureTimer{[this] { HideLetter(); }, CHostTimer::Work::Waits};
 };
 
 }  // namespace vft

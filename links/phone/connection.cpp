@@ -49,24 +49,6 @@ bool IsLarge(const osl::CBitmap& screen) {
     return screen.DC().Bits().size() > kLargeScreenBytes;
 }
 
-/// Waits for a timed exposure to end, if the work on this screen is large enough to compete with it.
-void WaitForForeground(const osl::CBitmap& screen, const std::stop_token& stop) {
-    if (IsLarge(screen))
-        platform::WaitForForeground(stop);
-}
-
-osl::CBitmap BlankScreen(const HELLO& hello, const std::stop_token& stop) {
-    osl::CBitmap screen;
-    screen.Create(hello.Width, hello.Height, hello.BitsPerPixel);
-    // This is what brings its memory in.
-    for (int top = 0; top < screen.Height(); top += kBandRows) {
-        WaitForForeground(screen, stop);
-        screen.DC().Fill({0, top, screen.Width(), std::min(top + kBandRows, screen.Height())},
-                         platform::kWhite);
-    }
-    return screen;
-}
-
 }  // namespace
 
 CConnection::CConnection(platform::TcpStream socket, std::function<void(osl::CBitmap&)> onFrameLost)
@@ -84,11 +66,11 @@ CConnection::~CConnection() {
 }
 
 void CConnection::Send(Bytes message) {
-    Enqueue({std::move(message), {}});
+    Enqueue(Outgoing::Message(std::move(message)));
 }
 
 void CConnection::SendScreen(osl::CBitmap screen) {
-    Enqueue({{}, std::move(screen)});
+    Enqueue(Outgoing::Screen(std::move(screen)));
 }
 
 void CConnection::Enqueue(Outgoing item) {
@@ -97,8 +79,10 @@ void CConnection::Enqueue(Outgoing item) {
     const bool refused = m_Closed || m_QueuedBytes > kMaxQueuedBytes;
     if (!refused || item.screen.IsCreated()) {
         m_QueuedBytes += item.Cost();
-        if (item.screen.IsCreated())
+        if (item.screen.IsCreated()) {
             ++m_ScreensToEncode;
+            item.work = platform::WaitingWork(std::exchange(m_MadeSince, std::nullopt));
+        }
         m_Queue.push_back(std::move(item));
         m_Changed.notify_all();
         m_Wake.request_stop();
@@ -121,7 +105,7 @@ void CConnection::CloseClient() {
 INCOMING CConnection::Receive() {
     INCOMING incoming{.Message = ReadMessage(), .Screen = {}};
     if (const auto* hello = std::get_if<HELLO>(&incoming.Message); hello && IsAcceptable(*hello))
-        incoming.Screen = BlankScreen(*hello, m_Closing.get_token());
+        incoming.Screen = BlankScreen(*hello);
     // Each acknowledgement lets one more screen into the queue. Those that come before their screen has
     // even been encoded are held back, or a phone could fill the memory with copies.
     const bool acknowledges = std::holds_alternative<FRAME_ACK>(incoming.Message);
@@ -132,6 +116,28 @@ INCOMING CConnection::Receive() {
     if (acknowledges)
         incoming.Screen = std::exchange(m_Encoded, {});
     return incoming;
+}
+
+osl::CBitmap CConnection::BlankScreen(const HELLO& hello) {
+    osl::CBitmap screen;
+    screen.Create(hello.Width, hello.Height, hello.BitsPerPixel);
+    const bool large = IsLarge(screen);
+    platform::WaitingWork work;
+    // Filling is what brings its memory in. The last wait keeps the host's redraw of it, which follows, out
+    // of an exposure's end too.
+    for (int top = 0;; top += kBandRows) {
+        if (large)
+            work.Wait(m_Closing.get_token());
+        if (top >= screen.Height())
+            break;
+        screen.DC().Fill({0, top, screen.Width(), std::min(top + kBandRows, screen.Height())},
+                         platform::kWhite);
+    }
+    if (work.Since()) {
+        const std::lock_guard lock(m_SendLock);
+        m_MadeSince = work.Since();
+    }
+    return screen;
 }
 
 MESSAGE CConnection::ReadMessage() {
@@ -156,7 +162,7 @@ void CConnection::Discard(INCOMING& incoming, bool delivered) {
     if (!delivered && std::holds_alternative<FRAME_ACK>(incoming.Message) && !m_Encoded.IsCreated()) {
         m_Encoded = std::move(incoming.Screen);
     } else if (!m_Closed) {
-        m_Queue.push_back({.message = {}, .screen = std::move(incoming.Screen), .discard = true});
+        m_ToFree.push_back(Outgoing::ToFree(std::move(incoming.Screen)));
         m_Changed.notify_all();
         m_Wake.request_stop();
     } else {
@@ -169,18 +175,18 @@ void CConnection::Discard(INCOMING& incoming, bool delivered) {
 void CConnection::Drain() {
     std::unique_lock lock(m_SendLock);
     // A screen that waits for an exposure could keep the next phone waiting for as long.
-    m_Changed.wait_for(lock, kDrainTimeout, [this] {
-        return m_Closed || (std::ranges::all_of(m_Queue, &Outgoing::discard) && (!m_Sending || m_HeldBack));
-    });
+    m_Changed.wait_for(lock, kDrainTimeout,
+                       [this] { return m_Closed || (m_Queue.empty() && (!m_Sending || m_HeldBack)); });
 }
 
 osl::CBitmap CConnection::Close() {
     CloseClient();
     Terminate();
-    // The sending thread has ended, so what it left is the caller's.
+    // The sending thread has ended, so what it left is the caller's; what is only to be freed goes now.
     const std::lock_guard lock(m_SendLock);
+    m_ToFree.clear();
     for (Outgoing& item : m_Queue) {
-        if (!item.IsMessage() && !item.discard)
+        if (!item.IsMessage())
             return std::move(item.screen);
     }
     return std::exchange(m_Encoded, {});
@@ -199,20 +205,15 @@ void CConnection::SendQueued() {
         if (item->IsMessage()) {
             if (!m_ClientSocket.Send(item->message))
                 return;
-            // It is newer than any that went ahead, which must not come back after it.
-            if (IsAboutMenus(item->message))
-                m_MenuAhead.clear();
-            continue;
+        } else if (item->discard) {
+            item->screen.Destroy();
+        } else {
+            Encode(std::move(*item));
+            if (!m_ClientSocket.Send(m_Frame))
+                return;
+            if (m_Frame.capacity() > kMaxKeptFrameBytes)
+                Bytes().swap(m_Frame);
         }
-        if (item->discard) {
-            Free(item->screen);
-            continue;
-        }
-        Encode(std::move(item->screen));
-        if (!m_ClientSocket.Send(m_Frame) || !m_ClientSocket.Send(std::exchange(m_MenuAhead, {})))
-            return;
-        if (m_Frame.capacity() > kMaxKeptFrameBytes)
-            Bytes().swap(m_Frame);
     }
 }
 
@@ -220,77 +221,89 @@ std::optional<CConnection::Outgoing> CConnection::WaitForOutgoing() {
     std::unique_lock lock(m_SendLock);
     m_Sending = false;
     m_Changed.notify_all();
-    m_Changed.wait_until(lock, m_KeepAliveDue, [this] { return m_Closed || !m_Queue.empty(); });
-    if (m_Closed)
-        return std::nullopt;
-
-    m_Sending = true;
-    if (m_Queue.empty() || Clock::now() >= m_KeepAliveDue)
-        return KeepAlive();
-    return Take(m_Queue.begin());
+    for (;;) {
+        if (m_Closed)
+            return std::nullopt;
+        if (Clock::now() >= m_KeepAliveDue) {
+            m_Sending = true;
+            return KeepAlive();
+        }
+        if (!m_Queue.empty()) {
+            m_Sending = true;
+            return Take(m_Queue.begin());
+        }
+        if (m_ToFree.empty()) {
+            m_Changed.wait_until(lock, m_KeepAliveDue);
+            continue;
+        }
+        // Only this thread takes from the front, so the work stays where it is while the lock is let go.
+        platform::WaitingWork& work = m_ToFree.front().work;
+        if (!IsLarge(m_ToFree.front().screen) || !work.MustWait()) {
+            m_Sending = true;
+            Outgoing item = std::move(m_ToFree.front());
+            m_ToFree.pop_front();
+            return item;
+        }
+        const std::stop_token wake = NewWake();
+        const Clock::time_point keepAliveDue = m_KeepAliveDue;
+        lock.unlock();
+        work.Wait(wake, keepAliveDue);
+        lock.lock();
+    }
 }
 
 CConnection::Outgoing CConnection::KeepAlive() {
     m_KeepAliveDue = Clock::now() + kKeepAlivePeriod;
-    return {EncodeKeepAlive(), {}};
+    return Outgoing::Message(EncodeKeepAlive());
 }
 
 std::optional<CConnection::Outgoing> CConnection::TakeMessageAhead() {
     if (Clock::now() >= m_KeepAliveDue)
         return KeepAlive();
-    // Screens keep their place, and messages their order.
-    const auto message = std::ranges::find_if(m_Queue, &Outgoing::IsMessage);
-    if (message == m_Queue.end())
+    const auto beep = std::ranges::find_if(
+        m_Queue, [](const Outgoing& item) { return item.IsMessage() && ChangesNothingShown(item.message); });
+    if (beep == m_Queue.end())
         return std::nullopt;
-    return Take(message);
+    return Take(beep);
 }
 
 CConnection::Outgoing CConnection::Take(const std::deque<Outgoing>::iterator& position) {
     Outgoing item = std::move(*position);
     m_Queue.erase(position);
-    if (!item.discard)
-        m_QueuedBytes -= item.Cost();
+    m_QueuedBytes -= item.Cost();
     return item;
 }
 
-void CConnection::Encode(osl::CBitmap screen) {
+std::stop_token CConnection::NewWake() {
+    m_Wake = std::stop_source();
+    return m_Wake.get_token();
+}
+
+void CConnection::Encode(Outgoing screen) {
     try {
         BeginScreen(m_Frame);
         AppendingBuffer buffer(m_Frame);
         std::ostream png(&buffer);
-        // The largest screen takes most of a second, which closing must not wait for, and which must not
-        // compete with a timed exposure.
-        osl::SavePng(screen, png, StopToken(), [&] { LetForegroundGoFirst(screen); });
+        // The largest screen takes most of a second, which closing must not wait for.
+        osl::SavePng(screen.screen, png, StopToken(), [&] { LetOthersGoFirst(screen); });
         EndScreen(m_Frame);
     } catch (const std::exception&) {
         m_Frame.clear();
         // No acknowledgement will bring it back. One that closing stopped stays for Close to give back.
         if (!m_Closing.stop_requested())
-            m_OnFrameLost(screen);
+            m_OnFrameLost(screen.screen);
     }
 
-    {
-        const std::lock_guard lock(m_SendLock);
-        std::swap(m_Encoded, screen);
-        --m_ScreensToEncode;
-        m_Changed.notify_all();
-    }
-    // One that no acknowledgement took, freed here rather than on the host's thread.
-    Free(screen);
+    const std::lock_guard lock(m_SendLock);
+    std::swap(m_Encoded, screen.screen);
+    --m_ScreensToEncode;
+    m_Changed.notify_all();
+    // One that no acknowledgement took is freed here rather than on the host's thread, once this one is sent.
+    if (screen.screen.IsCreated() && !m_Closed)
+        m_ToFree.push_back(Outgoing::ToFree(std::move(screen.screen)));
 }
 
-void CConnection::Free(osl::CBitmap& screen) {
-    try {
-        LetForegroundGoFirst(screen);
-    } catch (const osl::io_error&) {
-        // Closing waits for nothing.
-    }
-    screen.Destroy();
-}
-
-void CConnection::LetForegroundGoFirst(const osl::CBitmap& screen) {
-    if (!IsLarge(screen))
-        return;
+void CConnection::LetOthersGoFirst(Outgoing& screen) {
     for (;;) {
         std::optional<Outgoing> ahead;
         std::stop_token wake;
@@ -299,19 +312,18 @@ void CConnection::LetForegroundGoFirst(const osl::CBitmap& screen) {
             const std::lock_guard lock(m_SendLock);
             if (m_Closed)
                 throw osl::io_error("send failed");
-            if (!platform::IsForegroundHeld())
-                return;
             ahead = TakeMessageAhead();
             if (!ahead) {
-                m_Wake = std::stop_source();
-                wake = m_Wake.get_token();
+                if (!IsLarge(screen.screen) || !screen.work.MustWait())
+                    return;
+                wake = NewWake();
                 keepAliveDue = m_KeepAliveDue;
                 m_HeldBack = true;
                 m_Changed.notify_all();
             }
         }
         if (!ahead) {
-            platform::WaitForForeground(wake, keepAliveDue);
+            screen.work.Wait(wake, keepAliveDue);
             const std::lock_guard lock(m_SendLock);
             m_HeldBack = false;
             continue;
@@ -320,8 +332,6 @@ void CConnection::LetForegroundGoFirst(const osl::CBitmap& screen) {
             CloseClient();
             throw osl::io_error("send failed");
         }
-        if (IsAboutMenus(ahead->message))
-            m_MenuAhead = std::move(ahead->message);
     }
 }
 

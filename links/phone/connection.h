@@ -7,6 +7,7 @@
 #include "foundation/thread.h"
 #include "links/phone/link.h"
 #include "platform/network.h"
+#include "platform/scheduling.h"
 
 namespace Telepad::phone {
 
@@ -19,9 +20,9 @@ inline constexpr std::size_t kLargeScreenBytes = std::size_t{1} << 20;
 ///
 /// A send that fails closes the connection, and so does a queue that overflows.
 ///
-/// While a large screen waits for a timed exposure to end, the messages behind it go ahead, and the last of
-/// them that opened or hid a menu is sent again after the screen: the phone ends up showing what it would
-/// have shown had they kept their order.
+/// Messages keep their order, but for beeps and keep-alives, which change nothing that the phone shows: they
+/// go ahead of a screen while it is encoded, or waits for a timed exposure, so that they are never late. A
+/// screen that is only to be freed waits for all that is to go.
 class CConnection final : public CLink, private osl::CThread {
 public:
     /// `onFrameLost` is called on the connection's own thread, with the screen that could not be encoded; it
@@ -57,6 +58,12 @@ private:
         Bytes message;
         osl::CBitmap screen;
         bool discard = false;
+        /// The screen's, which may have begun when the reading thread made it.
+        platform::WaitingWork work;
+
+        static Outgoing Message(Bytes message) { return {std::move(message), {}, false, {}}; }
+        static Outgoing Screen(osl::CBitmap screen) { return {{}, std::move(screen), false, {}}; }
+        static Outgoing ToFree(osl::CBitmap screen) { return {{}, std::move(screen), true, {}}; }
 
         [[nodiscard]] bool IsMessage() const { return !screen.IsCreated(); }
 
@@ -65,25 +72,28 @@ private:
     };
 
     MESSAGE ReadMessage();
+    /// The screen that an acceptable hello asks for, white.
+    osl::CBitmap BlankScreen(const HELLO& hello);
     void Enqueue(Outgoing item);
 
     int Run() override;
     void SendQueued();
-    /// The next in the queue, or a keep-alive when one is due. Empty once closed.
+    /// The next in the queue, a keep-alive when one is due, or else a screen to be freed once no timed
+    /// exposure holds it back. Empty once closed.
     std::optional<Outgoing> WaitForOutgoing();
-    /// With the lock held: the next message that may overtake a screen, if there is one yet.
+    /// With the lock held: a keep-alive if one is due, or else the first beep, if there is one yet.
     std::optional<Outgoing> TakeMessageAhead();
     /// With the lock held: the next keep-alive is due a period later.
     Outgoing KeepAlive();
     /// With the lock held.
     Outgoing Take(const std::deque<Outgoing>::iterator& position);
+    /// With the lock held: what ends the sending thread's next wait for the foreground.
+    std::stop_token NewWake();
     /// Into m_Frame, which is left empty when the screen cannot be encoded.
-    void Encode(osl::CBitmap screen);
-    /// Between the steps of the work on a large screen: sends what may overtake it for as long as a timed
-    /// exposure is on. Throws osl::io_error once the connection is closed.
-    void LetForegroundGoFirst(const osl::CBitmap& screen);
-    /// Once no timed exposure is on, or at once when closing.
-    void Free(osl::CBitmap& screen);
+    void Encode(Outgoing screen);
+    /// Between the rows of a screen: sends what may overtake it, and waits for as long as a timed exposure
+    /// holds it back. Throws osl::io_error once the connection is closed.
+    void LetOthersGoFirst(Outgoing& screen);
 
     const platform::TcpStream m_ClientSocket;
     const std::function<void(osl::CBitmap&)> m_OnFrameLost;
@@ -91,9 +101,6 @@ private:
     /// The sending thread's. Each screen message is made in it, so that its memory serves every frame rather
     /// than coming from the heap anew for each.
     Bytes m_Frame;
-    /// The sending thread's: the last message about menus that went ahead of a screen, until that screen is
-    /// sent or a later one about menus goes in its place.
-    Bytes m_MenuAhead;
 
     /// The reading thread's. `m_Unread` lies within the buffer.
     std::array<std::uint8_t, 1024> m_ReceiveBuffer{};
@@ -106,6 +113,11 @@ private:
     std::condition_variable m_Changed;
     std::deque<Outgoing> m_Queue;
     std::size_t m_QueuedBytes = 0;
+    /// Screens that are only to be freed, which nothing waits for.
+    std::deque<Outgoing> m_ToFree;
+    /// When the reading thread's making of a screen for a hello first waited for a timed exposure: the
+    /// screen that answers the hello, the next to be queued, has waited since.
+    std::optional<Clock::time_point> m_MadeSince;
     int m_ScreensToEncode = 0;
     /// The last one encoded, until an acknowledgement takes it back to the device.
     osl::CBitmap m_Encoded;
@@ -113,7 +125,7 @@ private:
     /// Ends the sending thread's wait for the foreground: a new one for each wait.
     std::stop_source m_Wake;
     bool m_Sending = false;
-    /// The sending thread waits for a timed exposure to end.
+    /// The sending thread's screen waits for a timed exposure to end.
     bool m_HeldBack = false;
     bool m_Closed = false;
 };

@@ -165,11 +165,11 @@ Bytes EncodeReject() {
     return EncodeNumbers(SP_MSG_REJECT, kProtocolVersion);
 }
 
-bool IsAboutMenus(std::span<const std::uint8_t> message) {
+bool ChangesNothingShown(std::span<const std::uint8_t> message) {
     if (message.size() < kNumberBytes)
         return false;
     const std::uint32_t id = ReadU32(message);
-    return id == SP_MSG_MENU || id == SP_MSG_HIDE_MENU;
+    return id == SP_MSG_BEEP || id == SP_MSG_KEEP_ALIVE;
 }
 
 bool IsDiscoveryQuery(std::span<const std::uint8_t> datagram) {

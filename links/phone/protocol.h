@@ -80,8 +80,8 @@ void EndScreen(Bytes& out);
 Bytes EncodeMenu(const CMenu& menu);
 Bytes EncodeHideMenu();
 Bytes EncodeReject();
-/// A menu or its removal: what the phone shows depends on which of them came last.
-bool IsAboutMenus(std::span<const std::uint8_t> message);
+/// A beep or a keep-alive: what the phone shows is the same whether it comes before a screen or after.
+bool ChangesNothingShown(std::span<const std::uint8_t> message);
 
 // Discovery.
 

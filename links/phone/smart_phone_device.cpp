@@ -85,7 +85,19 @@ void CSmartPhoneDevice::Beep(int frequencyHz, int durationMs) {
 }
 
 void CSmartPhoneDevice::ShowMenu(const CMenu* menu) {
-    Send(menu ? phone::EncodeMenu(*menu) : phone::EncodeHideMenu());
+    SendMenu(menu ? phone::EncodeMenu(*menu) : phone::EncodeHideMenu());
+}
+
+void CSmartPhoneDevice::RefreshMenu(const CMenu& menu) {
+    if (phone::Bytes message = phone::EncodeMenu(menu); message != m_MenuOnPhone)
+        SendMenu(std::move(message));
+}
+
+void CSmartPhoneDevice::SendMenu(phone::Bytes message) {
+    if (!m_Phone)
+        return;
+    m_MenuOnPhone = message;
+    m_Phone->Send(std::move(message));
 }
 
 void CSmartPhoneDevice::Flush() {
@@ -110,6 +122,7 @@ void CSmartPhoneDevice::Send(phone::Bytes message) {
 void CSmartPhoneDevice::OnConnected(phone::CLink& link) {
     m_Phone = &link;
     m_FrameInFlight = false;
+    m_MenuOnPhone.clear();
     if (const CMenu* menu = CurrentMenu())
         ShowMenu(menu);
 }
@@ -182,6 +195,8 @@ void CSmartPhoneDevice::OnFrameAck(osl::CBitmap& encoded) {
 void CSmartPhoneDevice::OnMenuItem(int index) {
     if (CMenuItem* item = ItemAt(index)) {
         CurrentMenu()->Select(index);
+        // The phone shows its own pick already; what the tester makes of it beyond that is sent again.
+        m_MenuOnPhone = phone::EncodeMenu(*CurrentMenu());
         OnMenuItemChanged(*item);
     }
 }

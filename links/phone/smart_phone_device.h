@@ -36,6 +36,8 @@ public:
     // Without a phone these three do nothing.
     void Beep(int frequencyHz, int durationMs) override;
     void ShowMenu(const CMenu* menu) override;
+    /// Sends the menu again only when the phone shows it otherwise.
+    void RefreshMenu(const CMenu& menu) override;
     void Flush() override;
 
     [[nodiscard]] bool IsScreenLent() const override { return m_ScreenLent; }
@@ -66,6 +68,7 @@ private:
     /// Of the current menu. Null when there is no such item.
     [[nodiscard]] CMenuItem* ItemAt(int index) const;
     void Send(phone::Bytes message);
+    void SendMenu(phone::Bytes message);
 
     std::string m_Port = "27027";
     const std::wstring m_ComputerName;
@@ -80,6 +83,9 @@ private:
     bool m_FrameInFlight = false;
     /// A flush came while a frame was in flight.
     bool m_ScreenChanged = false;
+    /// What the phone shows of menus, as far as the tester can know: the last menu or hide sent, or the menu
+    /// as a pick on the phone left it. It decides only whether a menu need be sent again, never what is sent.
+    phone::Bytes m_MenuOnPhone;
 };
 
 }  // namespace Telepad

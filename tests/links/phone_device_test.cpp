@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <sys/utsname.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "links/phone/smart_phone_device.h"
 #include "platform/message_loop.h"
@@ -203,25 +205,49 @@ TEST_F(PhoneDevice, PhoneThatLeavesWithTheScreenOutLeavesItsSizeForTheNext) {
 /// A screen of more than a mebibyte, which waits while a timed exposure is on.
 constexpr platform::Size kLargeScreen{1280, 720};
 
-TEST_F(PhoneDevice, WhatIsSentBesidesALargeScreenGoesAtOnceDuringAnExposure) {
+TEST_F(PhoneDevice, BeepsAndKeepAlivesGoAheadOfALargeScreenThatWaitsAndMenusKeepTheirPlace) {
     PhoneClient phone(port);
     phone.Hello(kLargeScreen.width, kLargeScreen.height, 24);
     ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
     auto exposure = std::make_optional<platform::ForegroundHold>(std::chrono::minutes(1));
     phone.Key(7);
     ASSERT_TRUE(PumpUntil([&] { return device.IsScreenLent(); }));
-    device.Beep(2000, 300);
     terminal.SetMenu(&menu);
-    EXPECT_THAT(phone.Sync(), ElementsAre(kBeep, kMenu)) << "the screen waits";
+    device.Beep(2000, 300);
+    ASSERT_TRUE(phone.Await([&] { return !phone.tones.empty(); }));
     const int keepAlives = phone.keepAlives;
     EXPECT_TRUE(phone.Await([&] { return phone.keepAlives > keepAlives; }));
+    EXPECT_THAT(std::exchange(phone.received, {}), ElementsAre(kBeep))
+        << "the screen waits, and the menu behind it";
 
-    // It comes after the menu that overtook it, which comes again so as to stay on top.
+    // Once, and as the phone of a small screen gets them: the menu is on top of the screen.
     exposure.reset();
     EXPECT_THAT(phone.Sync(), ElementsAre(kScreen, kMenu));
     EXPECT_TRUE(SamePicture(phone.Screen(), terminal.drawn));
     ASSERT_TRUE(phone.menu);
     EXPECT_EQ(phone.menu->title, u"Options");
+}
+
+TEST_F(PhoneDevice, AScreenWaitsForExposuresThatFollowOneAnotherForTheLongestWaitInAll) {
+    PhoneClient phone(port);
+    phone.Hello(kLargeScreen.width, kLargeScreen.height, 24);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kScreen));
+    // Each exposure is answered before it ends, and the next begins at once, for longer than any may wait.
+    std::atomic<bool> exposing = true;
+    const std::jthread patient([&](const std::stop_token& stop) {
+        const auto end = std::chrono::steady_clock::now() + 3 * platform::kLongestWait;
+        auto exposure = std::make_unique<platform::ForegroundHold>(std::chrono::seconds(2));
+        for (auto now = std::chrono::steady_clock::now(); !stop.stop_requested() && now < end;
+             now = std::chrono::steady_clock::now()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            exposure = std::make_unique<platform::ForegroundHold>(std::chrono::seconds(2));
+        }
+        exposing = false;
+    });
+    phone.Key(7);
+    ASSERT_TRUE(phone.Await([&] { return phone.screens > 1 || !exposing; }));
+    EXPECT_TRUE(exposing.load()) << "the screen waited for all of them";
+    EXPECT_TRUE(SamePicture(phone.Screen(), terminal.drawn));
 }
 
 TEST_F(PhoneDevice, AMenuThatWentAheadOfNoScreenIsNotSentAgainAfterItWasHidden) {
@@ -339,6 +365,9 @@ TEST_F(PhoneDevice, KeepAlivesNeedNeitherAHelloNorTheHostsThread) {
 TEST_F(PhoneDevice, PhoneThatStopsReadingHoldsNothingUpAndIsDroppedAtTheQueuesLimit) {
     PhoneClient phone(port);
     BlockTheSender(phone);
+    // The screen is on its way: beeps go ahead of one only while it is encoded.
+    pollfd wait{phone.Socket(), POLLIN, 0};
+    ASSERT_EQ(poll(&wait, 1, 30'000), 1);
     phone.Key(7);
     ASSERT_TRUE(PumpUntil([&] { return !terminal.keys.empty(); }));
     for (int i = 0; i < 100'000; ++i)

@@ -22,6 +22,19 @@ protected:
 
     [[nodiscard]] int TopLineHeight() const { return InkRows(Picture()).at(0).Height(); }
 
+    /// Its selection and values are those that the tester holds.
+    void ExpectPhoneShowsTheMenu(const PhoneClient& phone) const {
+        const Telepad::CMenu* menu = tester->Menu();
+        ASSERT_TRUE(menu && phone.menu);
+        EXPECT_EQ(phone.menu->title, std::u16string(menu->Title().begin(), menu->Title().end()));
+        EXPECT_EQ(phone.menu->selected, menu->SelectedIndex());
+        for (int i = 0; i < menu->Count(); ++i) {
+            if (const auto* list = dynamic_cast<const Telepad::CListMenuItem*>(menu->ItemAt(i))) {
+                EXPECT_EQ(phone.menu->items.at(i).selected, list->SelectedIndex()) << "item " << i;
+            }
+        }
+    }
+
     const int port = FreePhonePort();
 };
 
@@ -59,6 +72,34 @@ TEST_F(PhoneTester, PhoneFindsTheTesterAndChangesTheChartByKeysAndMenus) {
 
     Stop();
     EXPECT_TRUE(phone.Await([&] { return phone.closed; }));
+}
+
+TEST_F(PhoneTester, KeysThatMoveInAnOpenMenuOrChangeItsValuesAreShownOnThePhone) {
+    PhoneClient phone(port);
+    phone.Hello(240, 160, 24);
+    phone.Sync();
+    phone.Key(KEY_OPTIONS);
+    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    for (const int key : {KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_UP}) {
+        phone.Key(key);
+        EXPECT_THAT(phone.Sync(), ElementsAre(kMenu)) << "key " << key;
+        ExpectPhoneShowsTheMenu(phone);
+    }
+    // A key that changes nothing sends nothing, and nor does a pick on the phone, which shows it already.
+    phone.Key(KEY_UP);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kBeep));
+    phone.Choose(u"I-Bars", u"Off");
+    EXPECT_THAT(phone.Sync(), testing::IsEmpty());
+
+    // In a list of pictures the selection is the picture on show.
+    phone.Key(KEY_FIXATION);
+    ASSERT_THAT(phone.Sync(), testing::Contains(kMenu));
+    ASSERT_EQ(phone.menu->title, u"Fixation Targets");
+    const std::uint32_t shown = phone.menu->selected;
+    phone.Key(KEY_DOWN);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kMenu));
+    ExpectPhoneShowsTheMenu(phone);
+    EXPECT_EQ(phone.menu->selected, shown + 1);
 }
 
 TEST_F(PhoneTester, EveryTestDrawsOnAnyScreenAndOnlyPngDepthsAreSent) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "platform/desktop.h"
@@ -45,12 +46,15 @@ public:
             picture.Stretch({rows.right, rows.top, 0, rows.bottom}, shown, rows);
         else
             picture.Copy({0, rows.top}, shown, rows);
+        onPresent();
     }
 
     platform::WindowListener& listener;
     platform::Rect bounds;
     platform::Canvas picture;
     int presentCount = 0;
+    /// Once the picture is in place.
+    std::function<void()> onPresent = [] {};
     bool visible = false;
     bool focused = false;
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <thread>
 
@@ -210,6 +211,27 @@ TEST_F(Threshold, WorkThatCanWaitWaitsForTheEndOfTheTimedLetter) {
         if (!leave) {
             EXPECT_FALSE(*shownWhenDone);
         }
+    }
+}
+
+TEST_F(Threshold, EveryExposureThatTheMenuOffersHoldsWorkBackUntilItsLetterIsHidden) {
+    for (const char* exposure : {"50", "2000"}) {
+        // Each from the factory's slot.
+        Stop();
+        std::filesystem::remove(files.SlotFile("Current"));
+        SetElement(files.Default(), "ExposureTime", exposure, "TT_CONTRAST");
+        Start(TT_CONTRAST);
+        Dispatch();
+        Choose(L"Start Test");
+        ASSERT_TRUE(LetterShows());
+        std::optional<bool> heldAsHidden;
+        Window().onPresent = [&] {
+            if (!heldAsHidden && !LetterShows())
+                heldAsHidden = platform::IsForegroundHeld();
+        };
+        ASSERT_TRUE(PumpUntil([&] { return heldAsHidden.has_value(); })) << exposure;
+        EXPECT_TRUE(*heldAsHidden) << exposure << " ms";
+        EXPECT_TRUE(PumpUntil([] { return !platform::IsForegroundHeld(); })) << "after " << exposure << " ms";
     }
 }
 
