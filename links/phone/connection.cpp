@@ -174,9 +174,10 @@ void CConnection::Discard(INCOMING& incoming, bool delivered) {
 
 void CConnection::Drain() {
     std::unique_lock lock(m_SendLock);
-    // A screen that waits for an exposure could keep the next phone waiting for as long.
+    // A screen that waits for an exposure could keep the next phone waiting for as long, and what is queued
+    // behind it waits for it.
     m_Changed.wait_for(lock, kDrainTimeout,
-                       [this] { return m_Closed || (m_Queue.empty() && (!m_Sending || m_HeldBack)); });
+                       [this] { return m_Closed || m_HeldBack || (m_Queue.empty() && !m_Sending); });
 }
 
 osl::CBitmap CConnection::Close() {

@@ -282,9 +282,12 @@ TEST_F(PhoneDevice, PhoneThatLeavesWhileItsScreenWaitsLeavesTheScreenAndKeepsNob
         const platform::ForegroundHold exposure(std::chrono::minutes(1));
         phone.Key(7);
         ASSERT_TRUE(PumpUntil([&] { return device.IsScreenLent(); }));
+        // What is queued behind a screen that waits goes with it, or not at all.
+        terminal.SetMenu(&menu);
         phone.Abort();
         ASSERT_TRUE(PumpUntil([&] { return !device.IsScreenLent(); }));
         EXPECT_EQ(device.ScreenDC().Pixel({0, 0}), platform::Rgb(1, 0, 0)) << "the one drawn for the key";
+        terminal.SetMenu(nullptr, false);
 
         // A connection that ends may give its answers two seconds to go out, but not to a screen that waits.
         const auto left = std::chrono::steady_clock::now();
