@@ -2,8 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/utsname.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <random>
@@ -91,6 +93,21 @@ protected:
         phone.Hello(2048, 1024, 24);
         ASSERT_TRUE(PumpUntil([&] { return terminal.redraws > 0; }));
         terminal.noise = false;
+    }
+
+    /// Whether the phone's socket holds the start of a screen, unread: its encoding is over, and it is being
+    /// sent. Keep-alives and beeps may come before it.
+    static bool ScreenIsOnItsWay(const PhoneClient& phone) {
+        std::array<std::uint8_t, std::size_t{1} << 16> bytes{};
+        const ssize_t size = recv(phone.Socket(), bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
+        for (ssize_t at = 0; at + 4 <= size;) {
+            const auto id = static_cast<std::uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 |
+                                                       bytes[at + 2] << 8 | bytes[at + 3]);
+            if (id != kKeepAlive && id != kBeep)
+                return id == kScreen;
+            at += id == kBeep ? 12 : 4;
+        }
+        return false;
     }
 
     /// It gets its screen and nothing that was meant for another.
@@ -368,9 +385,8 @@ TEST_F(PhoneDevice, KeepAlivesNeedNeitherAHelloNorTheHostsThread) {
 TEST_F(PhoneDevice, PhoneThatStopsReadingHoldsNothingUpAndIsDroppedAtTheQueuesLimit) {
     PhoneClient phone(port);
     BlockTheSender(phone);
-    // The screen is on its way: beeps go ahead of one only while it is encoded.
-    pollfd wait{phone.Socket(), POLLIN, 0};
-    ASSERT_EQ(poll(&wait, 1, 30'000), 1);
+    // Beeps go ahead of a screen only while it is encoded.
+    ASSERT_TRUE(PumpUntil([&] { return ScreenIsOnItsWay(phone); }));
     phone.Key(7);
     ASSERT_TRUE(PumpUntil([&] { return !terminal.keys.empty(); }));
     for (int i = 0; i < 100'000; ++i)
