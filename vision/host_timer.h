@@ -25,14 +25,12 @@ public:
     ~CHostTimer() override { CTimer::Terminate(); }
 
     void SetTimer(std::uint32_t milliseconds) {
-        const auto armed = std::chrono::steady_clock::now();
         const std::chrono::milliseconds length(milliseconds);
-        m_Due = armed + length;
+        m_Due = std::chrono::steady_clock::now() + length;
         CTimer::SetTimer(milliseconds - std::min(milliseconds, kLeadMs));
         if (!m_HoldsBackWork)
             return;
         m_Hold.reset();
-        // The action can be late by as much as the host's thread is busy elsewhere, but not for ever.
         if (length <= platform::kLongestWait)
             m_Hold = std::make_unique<platform::ForegroundHold>(m_Due + kLateAction, m_Due - kEnding);
         else
@@ -49,6 +47,7 @@ private:
     /// runs then can make the picture that ends the exposure late. It is more than any one step of that work
     /// takes (freeing the largest screen takes some 10 ms) and more than the thread is claimed early.
     static constexpr std::chrono::milliseconds kEnding{50};
+    /// How late the action may come before its hold lapses all the same.
     static constexpr std::chrono::milliseconds kLateAction{250};
 
     void OnTimer(Serial expired) override {

@@ -1,5 +1,7 @@
 // A whole tester, driven through its phone.
 
+#include <filesystem>
+
 #include "rig/rig.h"
 #include "support/phone_client.h"
 
@@ -100,6 +102,29 @@ TEST_F(PhoneTester, KeysThatMoveInAnOpenMenuOrChangeItsValuesAreShownOnThePhone)
     EXPECT_THAT(phone.Sync(), ElementsAre(kMenu));
     ExpectPhoneShowsTheMenu(phone);
     EXPECT_EQ(phone.menu->selected, shown + 1);
+}
+
+TEST_F(PhoneTester, LargePhoneShowsWhatWasPickedInAMenuThatOpenedDuringAnExposure) {
+    Stop();
+    std::filesystem::remove(files.SlotFile("Current"));
+    SetElement(files.Default(), "ExposureTime", "2000", "TT_CONTRAST");
+    Start(TT_CONTRAST);
+    tester->OpenDevice();
+    PhoneClient phone(port);
+    phone.Hello(1080, 1920, 24);
+    phone.Sync();
+    // The first trial's screen waits for its exposure, and the menu behind it.
+    phone.Choose(u"Start Test");
+    ASSERT_TRUE(phone.Await([&] { return !phone.tones.empty() && !phone.menu; }));
+    phone.Key(KEY_OPTIONS);
+    ASSERT_TRUE(phone.Await([&] { return phone.menu.has_value(); }));
+    phone.Choose(u"I-Bars", u"On");
+    phone.Key(KEY_DOWN);
+    phone.Sync();
+    ExpectPhoneShowsTheMenu(phone);
+    const auto bars = std::ranges::find(phone.menu->items, u"I-Bars", &PhoneClient::Item::text);
+    ASSERT_NE(bars, phone.menu->items.end());
+    EXPECT_EQ(bars->values.at(bars->selected), u"On");
 }
 
 TEST_F(PhoneTester, EveryTestDrawsOnAnyScreenAndOnlyPngDepthsAreSent) {
