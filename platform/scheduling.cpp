@@ -44,6 +44,16 @@ struct Holds {
     }
 };
 
+/// With the holds' lock held: whether work that first had to wait at `since`, if it has, is to wait `now`.
+/// Its clock starts here the first time that it is.
+bool MustWaitNow(const Holds& holds, std::optional<Clock::time_point>& since, Clock::time_point now) {
+    if (!holds.InForce(now, false))
+        return false;
+    if (!since)
+        since = now;
+    return holds.InForce(now, now >= *since + kLongestWait);
+}
+
 Holds& TheHolds() {
     static Holds holds;
     return holds;
@@ -77,37 +87,22 @@ bool IsForegroundHeld() {
 bool WaitingWork::MustWait() {
     Holds& holds = TheHolds();
     const std::lock_guard lock(holds.lock);
-    const Clock::time_point now = Clock::now();
-    if (!holds.InForce(now, false))
-        return false;
-    if (!m_Since)
-        m_Since = now;
-    return holds.InForce(now, now >= *m_Since + kLongestWait);
+    return MustWaitNow(holds, m_Since, Clock::now());
 }
 
 void WaitingWork::Wait(const std::stop_token& stop, Clock::time_point until) {
     Holds& holds = TheHolds();
     std::unique_lock lock(holds.lock);
-    for (Clock::time_point now = Clock::now(); !stop.stop_requested() && now < until; now = Clock::now()) {
-        if (!holds.InForce(now, false))
-            return;
-        if (!m_Since)
-            m_Since = now;
-        const Clock::time_point longest = *m_Since + kLongestWait;
-        if (!holds.InForce(now, now >= longest))
-            return;
+    for (Clock::time_point now = Clock::now();
+         !stop.stop_requested() && now < until && MustWaitNow(holds, m_Since, now); now = Clock::now()) {
         // Holds come and go meanwhile, which the condition tells; their spans and this work's longest wait
         // end by themselves.
         Clock::time_point next = std::min(until, holds.NextChange(now));
-        if (longest > now)
+        if (const Clock::time_point longest = *m_Since + kLongestWait; longest > now)
             next = std::min(next, longest);
         holds.changed.wait_until(lock, stop, next,
                                  [&, seen = holds.changes] { return holds.changes != seen; });
     }
-}
-
-void WaitForForeground(const std::stop_token& stop, Clock::time_point until) {
-    WaitingWork().Wait(stop, until);
 }
 
 }  // namespace platform

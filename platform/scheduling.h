@@ -73,8 +73,4 @@ private:
 /// Whether a hold is in force now.
 [[nodiscard]] bool IsForegroundHeld();
 
-/// For work that can wait and has not waited before: WaitingWork().Wait(stop, until).
-void WaitForForeground(const std::stop_token& stop, std::chrono::steady_clock::time_point until =
-                                                        std::chrono::steady_clock::time_point::max());
-
 }  // namespace platform

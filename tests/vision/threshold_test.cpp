@@ -202,7 +202,7 @@ TEST_F(Threshold, WorkThatCanWaitWaitsForTheEndOfTheTimedLetter) {
         std::optional<bool> shownWhenDone;
         platform::Mailbox mailbox;
         const std::jthread work([&](const std::stop_token& stop) {
-            platform::WaitForForeground(stop);
+            platform::WaitingWork().Wait(stop);
             mailbox.Post([&] { shownWhenDone = LetterShows(); });
         });
         if (leave)
@@ -243,7 +243,7 @@ TEST_F(Threshold, ExposureLongerThanTheMenusHoldsWorkBackForTheMenusLongestAtMos
     ASSERT_TRUE(platform::IsForegroundHeld());
     std::atomic<bool> done = false;
     const std::jthread work([&](const std::stop_token& stop) {
-        platform::WaitForForeground(stop);
+        platform::WaitingWork().Wait(stop);
         done = true;
     });
     EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
