@@ -195,9 +195,12 @@ void CSmartPhoneDevice::OnFrameAck(osl::CBitmap& encoded) {
 void CSmartPhoneDevice::OnMenuItem(int index) {
     if (CMenuItem* item = ItemAt(index)) {
         CurrentMenu()->Select(index);
-        // The phone shows its own pick already; what the tester makes of it beyond that is sent again.
+        // The phone shows its own pick already; what the tester makes of it beyond that is sent again, even
+        // when nothing redraws.
         m_MenuOnPhone = phone::EncodeMenu(*CurrentMenu());
         OnMenuItemChanged(*item);
+        if (const CMenu* menu = CurrentMenu())
+            RefreshMenu(*menu);
     }
 }
 

@@ -33,7 +33,10 @@ constexpr int kKeyThatThrows = 99;
 
 class CountingTerminal final : public CTerminal {
 public:
-    void OnMenuItemChanged(CMenuItem& item) override { changed.push_back(&item); }
+    void OnMenuItemChanged(CMenuItem& item) override {
+        changed.push_back(&item);
+        onChanged();
+    }
 
     std::vector<int> keys;
     std::vector<const CMenuItem*> changed;
@@ -42,6 +45,8 @@ public:
     platform::Canvas drawn;
     /// Fills the screen with what cannot be compressed.
     bool noise = false;
+    /// What the tester makes of an item that changed.
+    std::function<void()> onChanged = [] {};
 
 private:
     void OnKey(int key) override {
@@ -338,6 +343,23 @@ TEST_F(PhoneDevice, OnlyEntriesThatTheMenuHasReachTheTerminal) {
     phone.ListValue(1, 0);
     phone.Sync();
     EXPECT_EQ(terminal.changed.size(), 3U);
+}
+
+TEST_F(PhoneDevice, APickThatTheTesterTakesOtherwiseComesBackAsTheTesterHoldsIt) {
+    terminal.SetMenu(&menu);
+    PhoneClient phone(port);
+    phone.Sync();
+    // The tester keeps the list at its first value, whatever is picked, and nothing redraws.
+    terminal.onChanged = [&] { list.Select(0); };
+    phone.ListValue(1, 1);
+    EXPECT_THAT(phone.Sync(), ElementsAre(kMenu));
+    ASSERT_TRUE(phone.menu);
+    EXPECT_EQ(phone.menu->items.at(1).selected, 0U);
+
+    terminal.onChanged = [] {};
+    phone.ListValue(1, 1);
+    EXPECT_THAT(phone.Sync(), IsEmpty()) << "a pick that is taken as picked is not echoed";
+    EXPECT_EQ(list.SelectedIndex(), 1);
 }
 
 TEST_F(PhoneDevice, MessagesSplitAnywhereStayInStep) {
