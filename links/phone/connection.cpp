@@ -82,6 +82,8 @@ void CConnection::Enqueue(Outgoing item) {
         if (item.screen.IsCreated()) {
             ++m_ScreensToEncode;
             item.work = platform::WaitingWork(std::exchange(m_MadeSince, std::nullopt));
+        } else if (ChangesMenuShown(item.message)) {
+            ++m_MenusToSend;
         }
         m_Queue.push_back(std::move(item));
         m_Changed.notify_all();
@@ -110,12 +112,17 @@ INCOMING CConnection::Receive() {
     // even been encoded are held back, or a phone could fill the memory with copies.
     const bool acknowledges = std::holds_alternative<FRAME_ACK>(incoming.Message);
     std::unique_lock lock(m_SendLock);
+    incoming.AfterUnseenMenu = MenuMayBeUnseen();
     m_Changed.wait(lock, [&] { return m_Closed || !acknowledges || m_ScreensToEncode == 0; });
     if (m_Closed)
         throw osl::io_error("recv failed");
     if (acknowledges)
         incoming.Screen = std::exchange(m_Encoded, {});
     return incoming;
+}
+
+bool CConnection::MenuMayBeUnseen() const {
+    return m_MenusToSend > 0 || (m_MenuSent && Clock::now() - *m_MenuSent < kMenuShownWithin);
 }
 
 osl::CBitmap CConnection::BlankScreen(const HELLO& hello) {
@@ -206,6 +213,11 @@ void CConnection::SendQueued() {
         if (item->IsMessage()) {
             if (!m_ClientSocket.Send(item->message))
                 return;
+            if (ChangesMenuShown(item->message)) {
+                const std::lock_guard lock(m_SendLock);
+                --m_MenusToSend;
+                m_MenuSent = Clock::now();
+            }
         } else if (item->discard) {
             item->screen.Destroy();
         } else {

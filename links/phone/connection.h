@@ -75,6 +75,8 @@ private:
     /// The screen that an acceptable hello asks for, white.
     osl::CBitmap BlankScreen(const HELLO& hello);
     void Enqueue(Outgoing item);
+    /// With the lock held: whether the phone may not yet show the last menu sent.
+    [[nodiscard]] bool MenuMayBeUnseen() const;
 
     int Run() override;
     void SendQueued();
@@ -119,6 +121,10 @@ private:
     /// screen that answers the hello, the next to be queued, has waited since.
     std::optional<Clock::time_point> m_MadeSince;
     int m_ScreensToEncode = 0;
+    /// Menus and menu hides that are queued or being sent.
+    int m_MenusToSend = 0;
+    /// When the last of them was sent, if one was.
+    std::optional<Clock::time_point> m_MenuSent;
     /// The last one encoded, until an acknowledgement takes it back to the device.
     osl::CBitmap m_Encoded;
     Clock::time_point m_KeepAliveDue;

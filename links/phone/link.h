@@ -2,6 +2,8 @@
 
 // Where the phone's state machine and its transport meet. Every call is made on the host's thread.
 
+#include <chrono>
+
 #include "foundation/bitmap.h"
 #include "links/phone/protocol.h"
 
@@ -11,10 +13,20 @@ namespace Telepad::phone {
 /// the shortest exposure lasts, so the link makes it ready on its own thread: an acceptable hello brings a
 /// white screen of its size, and an acknowledgement gives back the screen that it acknowledges, encoded.
 /// The sink may swap its own for it: what is left in it is freed on the link's thread.
+///
+/// A pick says nothing of the menu that it was made on, and a phone shows a menu only some time after it
+/// was sent: `AfterUnseenMenu` says that the phone may not yet have shown the last menu or menu hide when it
+/// sent this. That one was still to be sent when this came, or had been sent less than kMenuShownWithin
+/// before.
 struct INCOMING {
     MESSAGE Message;
     osl::CBitmap Screen;
+    bool AfterUnseenMenu = false;
 };
+
+/// How soon after it was sent a phone shows a menu, at the latest, on a network that saves power and however
+/// busy the phone is with a screen.
+inline constexpr std::chrono::seconds kMenuShownWithin{1};
 
 /// One connected phone. No call waits for it, and what is sent arrives in order or not at all.
 class CLink {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "foundation/errors.h"
@@ -27,6 +28,10 @@ std::uint32_t ReadU32(std::span<const std::uint8_t> bytes) {
     for (const std::uint8_t byte : bytes.first<kNumberBytes>())
         value = value << 8 | byte;
     return value;
+}
+
+bool HasId(std::span<const std::uint8_t> message, std::initializer_list<SP_MESSAGE> ids) {
+    return message.size() >= kNumberBytes && std::ranges::find(ids, ReadU32(message)) != ids.end();
 }
 
 /// `Field` counts the numbers after the id, from 1.
@@ -166,10 +171,11 @@ Bytes EncodeReject() {
 }
 
 bool ChangesNothingShown(std::span<const std::uint8_t> message) {
-    if (message.size() < kNumberBytes)
-        return false;
-    const std::uint32_t id = ReadU32(message);
-    return id == SP_MSG_BEEP || id == SP_MSG_KEEP_ALIVE;
+    return HasId(message, {SP_MSG_BEEP, SP_MSG_KEEP_ALIVE});
+}
+
+bool ChangesMenuShown(std::span<const std::uint8_t> message) {
+    return HasId(message, {SP_MSG_MENU, SP_MSG_HIDE_MENU});
 }
 
 bool IsDiscoveryQuery(std::span<const std::uint8_t> datagram) {

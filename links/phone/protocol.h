@@ -82,6 +82,8 @@ Bytes EncodeHideMenu();
 Bytes EncodeReject();
 /// A beep or a keep-alive: what the phone shows is the same whether it comes before a screen or after.
 bool ChangesNothingShown(std::span<const std::uint8_t> message);
+/// A menu or a menu hide: it replaces what the phone shows of menus.
+bool ChangesMenuShown(std::span<const std::uint8_t> message);
 
 // Discovery.
 

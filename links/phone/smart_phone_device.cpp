@@ -139,9 +139,9 @@ void CSmartPhoneDevice::Dispatch(phone::INCOMING& incoming) {
     else if (const auto* key = std::get_if<phone::KEY>(&message))
         OnKeyPress(key->Code);
     else if (const auto* chosen = std::get_if<phone::MENU_ITEM>(&message))
-        OnMenuItem(chosen->Item);
+        OnMenuItem(chosen->Item, incoming.AfterUnseenMenu);
     else if (const auto* picked = std::get_if<phone::LIST_VALUE>(&message))
-        OnListValue(picked->Item, picked->Value);
+        OnListValue(picked->Item, picked->Value, incoming.AfterUnseenMenu);
     else
         OnFrameAck(incoming.Screen);
 }
@@ -192,22 +192,26 @@ void CSmartPhoneDevice::OnFrameAck(osl::CBitmap& encoded) {
         Redraw();
 }
 
-void CSmartPhoneDevice::OnMenuItem(int index) {
+void CSmartPhoneDevice::OnMenuItem(int index, bool afterUnseenMenu) {
     if (CMenuItem* item = ItemAt(index)) {
         CurrentMenu()->Select(index);
-        // The phone shows its own pick already; what the tester makes of it beyond that is sent again, even
-        // when nothing redraws.
-        m_MenuOnPhone = phone::EncodeMenu(*CurrentMenu());
+        // The phone shows its own pick already, unless it picked on the menu before one that was on its way,
+        // which then replaced the pick: the menu goes again then. What the tester makes of the pick beyond
+        // that is sent again too, even when nothing redraws.
+        if (afterUnseenMenu)
+            m_MenuOnPhone.clear();
+        else
+            m_MenuOnPhone = phone::EncodeMenu(*CurrentMenu());
         OnMenuItemChanged(*item);
         if (const CMenu* menu = CurrentMenu())
             RefreshMenu(*menu);
     }
 }
 
-void CSmartPhoneDevice::OnListValue(int index, int value) {
+void CSmartPhoneDevice::OnListValue(int index, int value, bool afterUnseenMenu) {
     if (auto* list = dynamic_cast<CListMenuItem*>(ItemAt(index))) {
         list->Select(value);
-        OnMenuItem(index);
+        OnMenuItem(index, afterUnseenMenu);
     }
 }
 

@@ -57,8 +57,9 @@ private:
     void Dispatch(phone::INCOMING& incoming);
     void OnHello(const phone::HELLO& hello, phone::INCOMING& incoming);
     void OnFrameAck(osl::CBitmap& encoded);
-    void OnMenuItem(int index);
-    void OnListValue(int index, int value);
+    /// `afterUnseenMenu`: the phone may have picked on another menu than the last one sent.
+    void OnMenuItem(int index, bool afterUnseenMenu);
+    void OnListValue(int index, int value, bool afterUnseenMenu);
     /// When the screen is lent and the link gives it back otherwise than with an acknowledgement.
     void TakeBack(osl::CBitmap& screen);
     /// Puts the screen in place of the stand-in, which is kept for the next frame.
@@ -84,7 +85,8 @@ private:
     /// A flush came while a frame was in flight.
     bool m_ScreenChanged = false;
     /// What the phone shows of menus, as far as the tester can know: the last menu or hide sent, or the menu
-    /// as a pick on the phone left it. It decides only whether a menu need be sent again, never what is sent.
+    /// as a pick on the phone left it; empty when that is not known. It decides only whether a menu need be
+    /// sent again, never what is sent.
     phone::Bytes m_MenuOnPhone;
 };
 

@@ -2,10 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <poll.h>
-#include <sys/socket.h>
 #include <sys/utsname.h>
 
-#include <array>
 #include <atomic>
 #include <filesystem>
 #include <random>
@@ -98,21 +96,6 @@ protected:
         phone.Hello(2048, 1024, 24);
         ASSERT_TRUE(PumpUntil([&] { return terminal.redraws > 0; }));
         terminal.noise = false;
-    }
-
-    /// Whether the phone's socket holds the start of a screen, unread: its encoding is over, and it is being
-    /// sent. Keep-alives and beeps may come before it.
-    static bool ScreenIsOnItsWay(const PhoneClient& phone) {
-        std::array<std::uint8_t, std::size_t{1} << 16> bytes{};
-        const ssize_t size = recv(phone.Socket(), bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
-        for (ssize_t at = 0; at + 4 <= size;) {
-            const auto id = static_cast<std::uint32_t>(bytes[at] << 24 | bytes[at + 1] << 16 |
-                                                       bytes[at + 2] << 8 | bytes[at + 3]);
-            if (id != kKeepAlive && id != kBeep)
-                return id == kScreen;
-            at += id == kBeep ? 12 : 4;
-        }
-        return false;
     }
 
     /// It gets its screen and nothing that was meant for another.
@@ -349,13 +332,16 @@ TEST_F(PhoneDevice, APickThatTheTesterTakesOtherwiseComesBackAsTheTesterHoldsIt)
     terminal.SetMenu(&menu);
     PhoneClient phone(port);
     phone.Sync();
-    // The tester keeps the list at its first value, whatever is picked, and nothing redraws.
+    // On a menu that the phone has shown for long. The tester keeps the list at its first value, whatever is
+    // picked, and nothing redraws.
+    ASSERT_TRUE(phone.AwaitKeepAlives(2));
     terminal.onChanged = [&] { list.Select(0); };
     phone.ListValue(1, 1);
     EXPECT_THAT(phone.Sync(), ElementsAre(kMenu));
     ASSERT_TRUE(phone.menu);
     EXPECT_EQ(phone.menu->items.at(1).selected, 0U);
 
+    ASSERT_TRUE(phone.AwaitKeepAlives(2));
     terminal.onChanged = [] {};
     phone.ListValue(1, 1);
     EXPECT_THAT(phone.Sync(), IsEmpty()) << "a pick that is taken as picked is not echoed";
@@ -407,8 +393,9 @@ TEST_F(PhoneDevice, KeepAlivesNeedNeitherAHelloNorTheHostsThread) {
 TEST_F(PhoneDevice, PhoneThatStopsReadingHoldsNothingUpAndIsDroppedAtTheQueuesLimit) {
     PhoneClient phone(port);
     BlockTheSender(phone);
-    // Beeps go ahead of a screen only while it is encoded.
-    ASSERT_TRUE(PumpUntil([&] { return ScreenIsOnItsWay(phone); }));
+    // Beeps go ahead of a screen only while it is encoded: once its start is in the phone's socket, it is
+    // being sent.
+    ASSERT_TRUE(PumpUntil([&] { return phone.IsOnItsWay(kScreen); }));
     phone.Key(7);
     ASSERT_TRUE(PumpUntil([&] { return !terminal.keys.empty(); }));
     for (int i = 0; i < 100'000; ++i)

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "rig/rig.h"
+#include "support/message_pump.h"
 #include "support/phone_client.h"
 
 namespace vft {
@@ -35,6 +36,14 @@ protected:
                 EXPECT_EQ(phone.menu->items.at(i).selected, list->SelectedIndex()) << "item " << i;
             }
         }
+    }
+
+    /// Greets at that size and opens the acuity test's options.
+    static void OpenOptions(PhoneClient& phone, int width = 240, int height = 160) {
+        phone.Hello(width, height, 24);
+        phone.Sync();
+        phone.Key(KEY_OPTIONS);
+        ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
     }
 
     const int port = FreePhonePort();
@@ -78,20 +87,20 @@ TEST_F(PhoneTester, PhoneFindsTheTesterAndChangesTheChartByKeysAndMenus) {
 
 TEST_F(PhoneTester, KeysThatMoveInAnOpenMenuOrChangeItsValuesAreShownOnThePhone) {
     PhoneClient phone(port);
-    phone.Hello(240, 160, 24);
-    phone.Sync();
-    phone.Key(KEY_OPTIONS);
-    ASSERT_THAT(phone.Sync(), ElementsAre(kMenu));
+    ASSERT_NO_FATAL_FAILURE(OpenOptions(phone));
     for (const int key : {KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_UP}) {
         phone.Key(key);
         EXPECT_THAT(phone.Sync(), ElementsAre(kMenu)) << "key " << key;
         ExpectPhoneShowsTheMenu(phone);
     }
-    // A key that changes nothing sends nothing, and nor does a pick on the phone, which shows it already.
+    // A key that changes nothing sends nothing, and nor does a pick on a menu that the phone has shown for
+    // long: the phone shows the pick already.
     phone.Key(KEY_UP);
     EXPECT_THAT(phone.Sync(), ElementsAre(kBeep));
+    ASSERT_TRUE(phone.AwaitKeepAlives(2));
     phone.Choose(u"I-Bars", u"Off");
     EXPECT_THAT(phone.Sync(), testing::IsEmpty());
+    ExpectPhoneShowsTheMenu(phone);
 
     // In a list of pictures the selection is the picture on show.
     phone.Key(KEY_FIXATION);
@@ -102,6 +111,37 @@ TEST_F(PhoneTester, KeysThatMoveInAnOpenMenuOrChangeItsValuesAreShownOnThePhone)
     EXPECT_THAT(phone.Sync(), ElementsAre(kMenu));
     ExpectPhoneShowsTheMenu(phone);
     EXPECT_EQ(phone.menu->selected, shown + 1);
+}
+
+TEST_F(PhoneTester, PickRightBehindAnArrowIsShownOnThePhoneAsTheTesterHoldsIt) {
+    PhoneClient phone(port);
+    ASSERT_NO_FATAL_FAILURE(OpenOptions(phone));
+    // On the menu before the arrow's, which comes after the pick.
+    phone.Key(KEY_DOWN);
+    phone.Choose(u"Contrast", u"60");
+    phone.Sync();
+    ExpectPhoneShowsTheMenu(phone);
+    EXPECT_EQ(phone.menu->items.at(phone.menu->selected).text, u"Contrast");
+}
+
+TEST_F(PhoneTester, SlowPhoneThatPicksBeforeItShowsTheArrowsMenuIsLeftShowingWhatTheTesterHolds) {
+    const struct {
+        int width, height;
+        std::u16string_view contrast;
+    } phones[] = {{320, 480, u"60"}, {1080, 1920, u"75"}};
+    for (const auto& [width, height, contrast] : phones) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        PhoneClient phone(port);
+        ASSERT_NO_FATAL_FAILURE(OpenOptions(phone, width, height));
+        // The arrow's menu has been sent, and the phone has yet to take it in.
+        phone.Key(KEY_DOWN);
+        ASSERT_TRUE(PumpUntil([&] { return phone.IsOnItsWay(kMenu); }));
+        phone.Choose(u"Contrast", contrast);
+        phone.Sync();
+        ExpectPhoneShowsTheMenu(phone);
+        phone.Key(KEY_OPTIONS);
+        phone.Sync();
+    }
 }
 
 TEST_F(PhoneTester, LargePhoneShowsWhatWasPickedInAMenuThatOpenedDuringAnExposure) {

@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/owned.h"
 #include "support/message_pump.h"
@@ -163,10 +165,18 @@ void PhoneClient::Acknowledge() {
 
 void PhoneClient::MenuItem(int index) {
     Send(WireNumbers({8, unsigned(index)}));
+    if (menu && index >= 0 && std::cmp_less(index, menu->items.size()))
+        menu->selected = index;
 }
 
 void PhoneClient::ListValue(int index, int value) {
     Send(WireNumbers({9, unsigned(index), unsigned(value)}));
+    if (!menu || index < 0 || std::cmp_greater_equal(index, menu->items.size()) || !menu->items[index].isList)
+        return;
+    menu->selected = index;
+    // A value that the list does not have leaves the one that it shows.
+    if (Item& list = menu->items[index]; value >= 0 && std::cmp_less(value, list.values.size()))
+        list.selected = value;
 }
 
 int PhoneClient::IndexOf(std::u16string_view label) const {
@@ -283,6 +293,24 @@ std::vector<PhoneClient::Id> PhoneClient::Sync() {
         received.erase(std::find(received.rbegin(), received.rend(), kReject).base() - 1);
     } while (acknowledges && screens != screensBefore);
     return std::exchange(received, {});
+}
+
+bool PhoneClient::AwaitKeepAlives(int count) {
+    const int awaited = keepAlives + count;
+    return Await([&] { return keepAlives >= awaited; });
+}
+
+bool PhoneClient::IsOnItsWay(Id id) const {
+    std::array<std::uint8_t, std::size_t{1} << 16> bytes{};
+    const ssize_t size = recv(Socket(), bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
+    for (ssize_t at = 0; at + 4 <= size;) {
+        const auto next =
+            static_cast<Id>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+        if (next != kKeepAlive && next != kBeep)
+            return next == id;
+        at += next == kBeep ? 12 : 4;
+    }
+    return false;
 }
 
 platform::Canvas PhoneClient::Screen() const {

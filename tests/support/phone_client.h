@@ -69,6 +69,7 @@ public:
     void Hello(int width, int height, int depth, int version = 1);
     void Key(int code);
     void Acknowledge();
+    /// Both show the pick in the menu on show, as a phone does, where the menu has the entry.
     void MenuItem(int index);
     void ListValue(int index, int value);
     /// In the menu on show. Both throw when it has no such entry.
@@ -91,6 +92,11 @@ public:
     /// ids of what has arrived since the last call, without the keep-alives. The rejection of a hello
     /// must be awaited first.
     std::vector<Id> Sync();
+    /// Polls until `count` more keep-alives have come. Two mean that what came before them was sent more than
+    /// a second ago.
+    [[nodiscard]] bool AwaitKeepAlives(int count);
+    /// Whether its socket holds the start of such a message, unread, behind keep-alives and beeps at most.
+    [[nodiscard]] bool IsOnItsWay(Id id) const;
 
     /// The last screen, as 24 bits.
     [[nodiscard]] platform::Canvas Screen() const;
