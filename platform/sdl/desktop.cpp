@@ -80,6 +80,23 @@ private:
     bool m_WasOn;
 };
 
+/// SDL's one pointer for the whole process, which a tester's windows show and hide as it enters them. It
+/// comes back as it was once the video had started: as the host had it if the host's video was running, else
+/// shown, as SDL leaves it anyway when the video ends.
+class KeptPointer {
+public:
+    KeptPointer() : m_Shown(SDL_ShowCursor(SDL_QUERY)) {}
+    ~KeptPointer() {
+        if (m_Shown >= 0)
+            SDL_ShowCursor(m_Shown);
+    }
+    KeptPointer(const KeptPointer&) = delete;
+    KeptPointer& operator=(const KeptPointer&) = delete;
+
+private:
+    int m_Shown;
+};
+
 class StartedVideo {
 public:
     StartedVideo() { StartVideo(); }
@@ -95,7 +112,12 @@ struct VideoSubsystem {
     HeldHint noSignalHandlers{SDL_HINT_NO_SIGNAL_HANDLERS, "1"};
     // We present finished bitmaps; going through OpenGL only makes that slower.
     HeldHint unaccelerated{SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"};
+    // Closing the patient's screen where it is the only window, as without the emulator, would otherwise
+    // bring SDL's quit event, which ends the loop.
+    HeldHint staying{SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"};
     StartedVideo started;
+    // Asked once the video has started, since SDL has no pointer before; given back before the video ends.
+    KeptPointer pointer;
     // Not through its hint, which counts only where the video starts, and the host's may be running.
     SwitchedOff screenSaver{SDL_IsScreenSaverEnabled, SDL_EnableScreenSaver, SDL_DisableScreenSaver};
     // An input method would swallow keys.
@@ -165,6 +187,9 @@ private:
             Deliver(event.window);
         else if (event.type == SDL_KEYDOWN)
             Deliver(event.key);
+        else if (event.type == SDL_QUIT)
+            // SDL's handler makes it of Ctrl+C where the host's video started before the tester.
+            MessageLoop::Instance().Quit();
         return true;
     }
 

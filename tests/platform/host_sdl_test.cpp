@@ -2,16 +2,22 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/desktop.h"
+#include "platform/message_loop.h"
 
 namespace platform {
 namespace {
+
+/// Far longer than a loop takes to see an event that is already queued.
+constexpr unsigned kLongestLoopS = 10;
 
 void SetHint(const char* name, const char* value) {
     if (value)
@@ -23,6 +29,26 @@ void SetHint(const char* name, const char* value) {
 /// Null is no value.
 std::optional<std::string> Value(const char* text) {
     return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+/// The window of this title that was made after `earlier`. SDL numbers its windows as it makes them.
+Uint32 WindowAfter(SDL_Window* earlier, std::string_view title) {
+    for (Uint32 id = SDL_GetWindowID(earlier) + 1; SDL_Window* window = SDL_GetWindowFromID(id); ++id) {
+        if (title == SDL_GetWindowTitle(window))
+            return id;
+    }
+    return 0;
+}
+
+/// Tells the tester, as the window system would, that the pointer has entered one of its windows.
+void PointerEnters(Uint32 window) {
+    ASSERT_NE(window, 0U);
+    SDL_Event event{};
+    event.window.type = SDL_WINDOWEVENT;
+    event.window.windowID = window;
+    event.window.event = SDL_WINDOWEVENT_ENTER;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    MessageLoop::Instance().DispatchPending();
 }
 
 TEST(HostsSdl, HintsAreTheHostsAgainWhenTheLastOfTwoTestersEnds) {
@@ -39,6 +65,7 @@ TEST(HostsSdl, HintsAreTheHostsAgainWhenTheLastOfTwoTestersEnds) {
         {SDL_HINT_FRAMEBUFFER_ACCELERATION, "1", "0", nullptr, "1"},
         {SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr, "0", "opengl", "opengl"},
         {SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1", "1", nullptr, "1"},
+        {SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, nullptr, "0", nullptr, nullptr},
     };
     for (const auto& [hint, before, during, meanwhile, after] : cases) {
         SCOPED_TRACE(testing::Message() << hint << " from " << (before ? before : "none"));
@@ -80,6 +107,49 @@ TEST(HostsSdl, ScreenSaverAndTextInputAreAsTheHostHadThemForAHostWhoseVideoRunsA
             EXPECT_EQ(item.isOn(), wasOn) << item.name << " after the tester";
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(HostsSdl, PointerIsAsTheHostHadItOverItsOwnWindowOnceTheTesterEnds) {
+    // The pointer is left over the tester's window that shows it otherwise than the host had it.
+    const struct {
+        int hostHad;
+        const char* last;
+    } cases[] = {{SDL_ENABLE, "screen"}, {SDL_DISABLE, "emulator"}};
+    for (const auto& [hostHad, last] : cases) {
+        SCOPED_TRACE(hostHad == SDL_ENABLE ? "shown by the host" : "hidden by the host");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        SDL_Window* own = SDL_CreateWindow("host", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+        SDL_ShowCursor(hostHad);
+        {
+            const auto desktop = OpenDesktop();
+            WindowListener listener;
+            const Rect area = Rect::At({0, 0}, {64, 64});
+            const auto screen = desktop->OpenWindow({"", "screen", WindowKind::Screen, area}, listener);
+            const auto emulator = desktop->OpenWindow({"", "emulator", WindowKind::Panel, area}, listener);
+            PointerEnters(WindowAfter(own, "screen"));
+            EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "over the patient's screen";
+            PointerEnters(WindowAfter(own, "emulator"));
+            PointerEnters(WindowAfter(own, last));
+        }
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), hostHad) << "after the tester";
+        SDL_DestroyWindow(own);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+TEST(HostsSdl, CtrlCEndsTheLoopOfAHostWhoseVideoStartedBeforeItsTester) {
+    EXPECT_EXIT(
+        {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+                std::_Exit(2);
+            const auto desktop = OpenDesktop();
+            MessageLoop::Instance().Post([] { std::raise(SIGINT); });
+            // A loop that went on after SDL's quit event is ended here, and the test fails.
+            alarm(kLongestLoopS);
+            MessageLoop::Instance().Run();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(HostsSdl, CtrlCReachesAHostWhoseVideoStartsAfterItsTesterAsSdlsQuitEvent) {

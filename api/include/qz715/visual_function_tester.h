@@ -157,7 +157,8 @@ class QZ715_API MessageLoop {
 public:
     MessageLoop() = delete;
 
-    /// Returns after Quit, or when the user closes the emulator window.
+    /// Returns after Quit, when the user closes the emulator window, or at SDL's quit event, which SDL makes
+    /// of Ctrl+C in a host that started SDL's video before its first tester.
     static void Run();
     /// For a host with a loop of its own: handles what is waiting, and returns false where Run would have
     /// returned. A timed exposure runs long by however late this is called.
