@@ -7,7 +7,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <array>
 #include <random>
 #include <stdexcept>
 #include <utility>
@@ -301,16 +300,20 @@ bool PhoneClient::AwaitKeepAlives(int count) {
 }
 
 bool PhoneClient::IsOnItsWay(Id id) const {
-    std::array<std::uint8_t, std::size_t{1} << 16> bytes{};
+    std::string bytes(std::size_t{1} << 16, '\0');
     const ssize_t size = recv(Socket(), bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT);
-    for (ssize_t at = 0; at + 4 <= size;) {
-        const auto next =
-            static_cast<Id>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
-        if (next != kKeepAlive && next != kBeep)
-            return next == id;
-        at += next == kBeep ? 12 : 4;
+    Reader reader(std::string_view(bytes).substr(0, std::max<ssize_t>(size, 0)));
+    try {
+        for (;;) {
+            const Id next{reader.Number()};
+            if (next != kKeepAlive && next != kBeep)
+                return next == id;
+            if (next == kBeep)
+                reader.Bytes(8);  // its frequency and duration
+        }
+    } catch (const Incomplete&) {
+        return false;
     }
-    return false;
 }
 
 platform::Canvas PhoneClient::Screen() const {
