@@ -35,13 +35,19 @@ void CopyToSurface(const Canvas& picture, bool mirrored, const SDL_Rect& rows, S
 
 SdlWindow::SdlWindow(SDL_Window* handle, const WindowOptions& options, WindowListener& listener,
                      std::vector<SdlWindow*>& all)
-    : m_Handle(handle), m_Kind(options.kind), m_Bounds(options.bounds), m_Listener(listener), m_All(all) {
+    : m_Handle(handle),
+      m_Framebuffer(x11::Framebuffer::Of(handle)),
+      m_Kind(options.kind),
+      m_Bounds(options.bounds),
+      m_Listener(listener),
+      m_All(all) {
     x11::SetClassName(m_Handle, options.className);
     m_All.push_back(this);
 }
 
 SdlWindow::~SdlWindow() {
     std::erase(m_All, this);
+    m_Framebuffer.reset();
     SDL_DestroyWindow(m_Handle);
 }
 
@@ -103,13 +109,15 @@ void SdlWindow::PresentRows(const Canvas& picture, bool mirrored, int top, int b
         converted.Copy({}, picture);
         return PresentRows(converted, mirrored, top, bottom);
     }
-    SDL_Surface* surface = SDL_GetWindowSurface(m_Handle);
+    SDL_Surface* surface = m_Framebuffer ? &m_Framebuffer->Pixels() : SDL_GetWindowSurface(m_Handle);
     if (!surface)
         ThrowPresentError();
     top = std::clamp(top, 0, surface->h);
     const SDL_Rect rows{0, top, surface->w, std::clamp(bottom, top, surface->h) - top};
     CopyToSurface(picture, mirrored, rows, *surface);
-    if (SDL_UpdateWindowSurfaceRects(m_Handle, &rows, 1) != 0)
+    if (m_Framebuffer)
+        m_Framebuffer->Show(rows.y, rows.y + rows.h);
+    else if (SDL_UpdateWindowSurfaceRects(m_Handle, &rows, 1) != 0)
         ThrowPresentError();
 }
 

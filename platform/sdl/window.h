@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/desktop.h"
+#include "platform/sdl/x11.h"
 
 namespace platform::sdl {
 
@@ -34,6 +35,8 @@ private:
     void RaisePanels();
 
     SDL_Window* m_Handle;
+    /// Where the window is an X11 one, in place of SDL's window surface.
+    std::unique_ptr<x11::Framebuffer> m_Framebuffer;
     WindowKind m_Kind;
     Rect m_Bounds;
     WindowListener& m_Listener;

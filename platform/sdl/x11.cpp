@@ -1,6 +1,5 @@
 #include "platform/sdl/x11.h"
 
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
@@ -9,22 +8,10 @@
 #include <stdexcept>
 
 #include "platform/owned.h"
+#include "platform/sdl/x11_native.h"
 
 namespace platform::x11 {
 namespace {
-
-struct NativeWindow {
-    Display* display;
-    ::Window id;
-};
-
-std::optional<NativeWindow> Native(SDL_Window* window) {
-    SDL_SysWMinfo info{};
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return std::nullopt;
-    return NativeWindow{info.info.x11.display, info.info.x11.window};
-}
 
 /// Nothing comes of it without a window manager.
 void AskWindowManager(const NativeWindow& window, const char* request, long first, long second) {

@@ -9,6 +9,7 @@
 
 #include "platform/geometry.h"
 
+struct SDL_Surface;
 struct SDL_Window;
 
 namespace platform::x11 {
@@ -27,6 +28,33 @@ public:
 private:
     struct Connection;
     std::unique_ptr<Connection> m_Connection;
+};
+
+/// A window's pixels in the X server's own layout, shown as SDL shows a window surface where it does not go
+/// through OpenGL. SDL decides that once per start of its video, for every window, and a host that drew
+/// first through a window surface decides it: through OpenGL, SDL makes each window anew at its first
+/// surface, and loses what was set on the one before. Host's thread only.
+class Framebuffer {
+public:
+    /// None for a window of another window system, or one that the X server does not know.
+    static std::unique_ptr<Framebuffer> Of(SDL_Window* window);
+    ~Framebuffer();
+    Framebuffer(const Framebuffer&) = delete;
+    Framebuffer& operator=(const Framebuffer&) = delete;
+
+    /// As large as the window is now. What the pixels held is lost when its size has changed.
+    SDL_Surface& Pixels();
+    /// Shows the rows from `top` to before `bottom` in the window, and returns once the X server has them.
+    void Show(int top, int bottom);
+
+private:
+    struct Target;
+    struct Image;
+    Framebuffer(SDL_Window* window, std::unique_ptr<Target> target);
+
+    SDL_Window* m_Window;
+    std::unique_ptr<Target> m_Target;
+    std::unique_ptr<Image> m_Image;
 };
 
 // These do nothing, or return -1, for a window of another window system.

@@ -13,6 +13,7 @@ import unittest
 from pathlib import Path
 
 from PIL import Image, ImageChops, ImageOps
+from Xlib import X
 from xdesktop import DISPLAY, EMULATOR, Desktop, Sandbox, is_blank, wait_for
 
 APPLICATION = Path(sys.argv.pop(1)).resolve()
@@ -51,8 +52,9 @@ class Case(unittest.TestCase):
     def start_host(self, *options):
         self.program = self.sandbox.start_host(*options)
 
-    def start_scripted_host(self):
-        self.program = self.sandbox.start(shutil.copy(PROGRAMS / "scripted_host", self.sandbox.application))
+    def start_scripted_host(self, *options):
+        host = shutil.copy(PROGRAMS / "scripted_host", self.sandbox.application)
+        self.program = self.sandbox.start(host, *options)
         self.ask("Show")
 
     def ask(self, command):
@@ -176,6 +178,24 @@ class Bare(Case):
         self.desktop.click(left + 100, top + 100)
         self.expect_emulator_in_charge(FIRST)
         self.end_scripted_host()
+
+    def test_windows_are_as_they_should_be_when_the_host_drew_through_sdl_first(self):
+        """SDL makes a window anew where it goes through OpenGL for its surface, which a host that drew first
+        may have chosen for every window; what was set on the old one was lost."""
+        self.start_desktop(FIRST)
+        atom = self.desktop.connection.intern_atom
+        for options in ((), ("--draws-first",)):
+            with self.subTest(options=options):
+                self.start_scripted_host(*options)
+                self.expect_emulator_in_charge(FIRST)
+                display, emulator = self.desktop.window(DISPLAY), self.desktop.window(EMULATOR)
+                self.assertEqual(emulator.get_wm_transient_for(), display)
+                if self.managed:
+                    def state():
+                        return display.get_full_property(atom("_NET_WM_STATE"), X.AnyPropertyType)
+                    self.wait_for("the display to be full screen",
+                                  lambda: (found := state()) and atom("_NET_WM_STATE_FULLSCREEN") in found.value)
+                self.end_scripted_host()
 
     def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
         self.start_desktop(FIRST)
