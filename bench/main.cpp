@@ -1,5 +1,6 @@
 // Measures the real library in a real window, against bare SDL in the same run. See scripts/bench.
 
+#include <SDL.h>
 #include <fmt/core.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -234,6 +235,28 @@ void MeasureExposures(double floorMs, Terminal terminal, const char* name,
     }
 }
 
+/// A window of the host's own, drawn before any tester as the plainest SDL program draws: through SDL's
+/// window surface, which decides how every window's surface is made until SDL's video ends.
+class DrawnFirst {
+public:
+    DrawnFirst() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !(m_Window = SDL_CreateWindow("host", 0, 0, 64, 64, 0)))
+            throw std::runtime_error(SDL_GetError());
+        SDL_Surface* surface = SDL_GetWindowSurface(m_Window);
+        if (!surface || SDL_FillRect(surface, nullptr, 0) != 0 || SDL_UpdateWindowSurface(m_Window) != 0)
+            throw std::runtime_error(SDL_GetError());
+    }
+    ~DrawnFirst() {
+        SDL_DestroyWindow(m_Window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    DrawnFirst(const DrawnFirst&) = delete;
+    DrawnFirst& operator=(const DrawnFirst&) = delete;
+
+private:
+    SDL_Window* m_Window = nullptr;
+};
+
 void MeasureIdle() {
     constexpr auto kTime = 5s;
     const auto used = [] {
@@ -338,6 +361,10 @@ void Measure(std::string_view part) {
     // The menu's longest exposure, which a phone's large work waits for to its very end.
     MeasureExposures(floorMs, Terminal::Phone, "phone that greets at 4096 x 4096", {2000},
                      {.greet = &Operator::GreetLargest, .worstMs = 2.5});
+    // Last, since it starts SDL's video before a tester, which the testers before it had started themselves.
+    const DrawnFirst hostsWindow;
+    MeasureExposures(floorMs, Terminal::Emulator,
+                     "emulator, in a host that drew through SDL's window surface first");
 }
 
 }  // namespace

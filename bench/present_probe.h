@@ -1,6 +1,6 @@
 #pragma once
 
-// Stands between a program and SDL, and notices each picture that reaches the patient's window.
+// Stands between a program and SDL or Xlib, and notices each picture that reaches the patient's window.
 
 namespace bench {
 
