@@ -21,7 +21,8 @@ public:
     /// Handles one event, so that the end of an exposure never waits behind a held key. Returns false
     /// when none has arrived.
     virtual bool DispatchEvent() = 0;
-    /// Adds what becomes readable when an event arrives. Returns false if events can come without that.
+    /// Adds what becomes readable when an event arrives. Returns false if events can come without that, and
+    /// the loop then looks again soon.
     virtual bool AddDescriptors(std::vector<int>& descriptors) const = 0;
 };
 
@@ -41,6 +42,8 @@ public:
     void Post(Task task);
     /// Also safe in a signal handler.
     void Quit() noexcept;
+    /// Has the loop look for work at once, from wherever it waits. Any thread, and in a signal handler.
+    void Wake() const noexcept { m_Wakeup.Set(); }
 
     void SetEventSource(EventSource* source) { m_Source = source; }
 

@@ -1,5 +1,10 @@
 #include "platform/desktop.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -110,7 +115,8 @@ public:
 struct VideoSubsystem {
     // The host's signals are the host's. Read as the video starts.
     HeldHint noSignalHandlers{SDL_HINT_NO_SIGNAL_HANDLERS, "1"};
-    // We present finished bitmaps; going through OpenGL only makes that slower.
+    // We present finished bitmaps; going through OpenGL only makes that slower. It counts only where SDL
+    // makes the window surfaces, not on X11, and not where a host's window surface came first.
     HeldHint unaccelerated{SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"};
     // Closing the patient's screen where it is the only window, as without the emulator, would otherwise
     // bring SDL's quit event, which ends the loop.
@@ -122,6 +128,71 @@ struct VideoSubsystem {
     SwitchedOff screenSaver{SDL_IsScreenSaverEnabled, SDL_EnableScreenSaver, SDL_DisableScreenSaver};
     // An input method would swallow keys.
     SwitchedOff textInput{SDL_IsTextInputActive, SDL_StartTextInput, SDL_StopTextInput};
+};
+
+/// The events that other threads push into SDL's one queue: the host's, and SDL's own. Nothing that the loop
+/// waits on tells of them, and SDL tells its watchers of each just before it queues it, so the loop is woken
+/// and looks soon again for those that it was told of and has not seen yet.
+class PushedEvents {
+public:
+    PushedEvents() : m_LoopsThread(SDL_ThreadID()) { SDL_AddEventWatch(&PushedEvents::Told, this); }
+    ~PushedEvents() { SDL_DelEventWatch(&PushedEvents::Told, this); }
+    PushedEvents(const PushedEvents&) = delete;
+    PushedEvents& operator=(const PushedEvents&) = delete;
+
+    /// On the loop's thread, for every event that it takes.
+    void Taken(const SDL_Event& event) {
+        const std::lock_guard lock(m_Lock);
+        if (const auto told =
+                std::ranges::find_if(m_OnTheWay, [&](const TOLD& item) { return Same(item.event, event); });
+            told != m_OnTheWay.end())
+            m_OnTheWay.erase(told);
+    }
+
+    /// Whether any that it was told of may still be on its way into the queue.
+    [[nodiscard]] bool AnyOnTheWay() {
+        const std::lock_guard lock(m_Lock);
+        // Dropped by SDL, or taken by somebody else.
+        const auto lost = Clock::now() - kLongestOnTheWay;
+        while (!m_OnTheWay.empty() && m_OnTheWay.front().at < lost)
+            m_OnTheWay.pop_front();
+        return !m_OnTheWay.empty();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kLongestOnTheWay = std::chrono::seconds(1);
+    /// As many as SDL's queue holds.
+    static constexpr std::size_t kMostOnTheWay = 65535;
+
+    struct TOLD {
+        SDL_Event event;
+        Clock::time_point at;
+    };
+
+    /// SDL queues a copy of the whole event, and hands out a copy of that.
+    static bool Same(const SDL_Event& one, const SDL_Event& other) {
+        return std::memcmp(&one, &other, sizeof one) == 0;
+    }
+
+    static int Told(void* self, SDL_Event* event) {
+        auto& pushed = *static_cast<PushedEvents*>(self);
+        // Those of the loop's own thread are queued before it looks again.
+        if (SDL_ThreadID() == pushed.m_LoopsThread)
+            return 0;
+        {
+            const std::lock_guard lock(pushed.m_Lock);
+            if (pushed.m_OnTheWay.size() == kMostOnTheWay)
+                pushed.m_OnTheWay.pop_front();
+            pushed.m_OnTheWay.push_back({*event, Clock::now()});
+        }
+        MessageLoop::Instance().Wake();
+        return 0;
+    }
+
+    SDL_threadID m_LoopsThread;
+    std::mutex m_Lock;
+    std::deque<TOLD> m_OnTheWay;
 };
 
 class SdlDesktop final : public Desktop, EventSource {
@@ -181,14 +252,18 @@ private:
 
         SDL_Event event;
         SDL_PumpEvents();
-        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+            m_EventsOnTheWay = m_Pushed.AnyOnTheWay();
             return false;
+        }
+        m_Pushed.Taken(event);
         if (event.type == SDL_WINDOWEVENT)
             Deliver(event.window);
         else if (event.type == SDL_KEYDOWN)
             Deliver(event.key);
         else if (event.type == SDL_QUIT)
-            // SDL's handler makes it of Ctrl+C where the host's video started before the tester.
+            // SDL's handler makes it of Ctrl+C where the host's video started before the tester, and any of
+            // the host's threads may push it.
             MessageLoop::Instance().Quit();
         return true;
     }
@@ -202,12 +277,14 @@ private:
 
     bool AddDescriptors(std::vector<int>& descriptors) const override {
         if (!m_MonitorWatch)
-            return m_Headless;
+            return m_Headless && !m_EventsOnTheWay;
         descriptors.insert(descriptors.end(), {m_Socket, m_MonitorWatch->Socket()});
-        return true;
+        return !m_EventsOnTheWay;
     }
 
     VideoSubsystem m_Video;
+    PushedEvents m_Pushed;
+    bool m_EventsOnTheWay = false;
     std::optional<x11::MonitorWatch> m_MonitorWatch;
     std::vector<sdl::SdlWindow*> m_Windows;
     int m_Socket = -1;

@@ -130,8 +130,8 @@ struct Framebuffer::Image {
             }
         }
         if (!picture) {
-            picture.reset(
-                XCreateImage(target.display, target.visual, target.depth, ZPixmap, 0, nullptr, width, height, 32, 0));
+            picture.reset(XCreateImage(target.display, target.visual, target.depth, ZPixmap, 0, nullptr,
+                                       width, height, 32, 0));
             if (!picture)
                 Fail("the X server's picture cannot be made");
             // Xlib turns the bytes round where the server has them the other way.
@@ -149,8 +149,8 @@ struct Framebuffer::Image {
                                              static_cast<Uint32>(visual.blue_mask), 0);
         if (format == SDL_PIXELFORMAT_UNKNOWN)
             Fail("the X server's visual has no colour format that is known here");
-        surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(picture->data, width, height, picture->bits_per_pixel,
-                                                         picture->bytes_per_line, format));
+        surface.reset(SDL_CreateRGBSurfaceWithFormatFrom(
+            picture->data, width, height, picture->bits_per_pixel, picture->bytes_per_line, format));
         if (!surface)
             Fail(SDL_GetError());
     }
@@ -198,7 +198,8 @@ void Framebuffer::Show(int top, int bottom) {
     const auto width = static_cast<unsigned>(picture->width);
     const auto height = static_cast<unsigned>(bottom - top);
     if (height > 0 && m_Image->shared)
-        XShmPutImage(m_Target->display, m_Target->id, m_Target->gc, picture, 0, top, 0, top, width, height, False);
+        XShmPutImage(m_Target->display, m_Target->id, m_Target->gc, picture, 0, top, 0, top, width, height,
+                     False);
     else if (height > 0)
         XPutImage(m_Target->display, m_Target->id, m_Target->gc, picture, 0, top, 0, top, width, height);
     // Also so that the next picture is not drawn into memory that the server still reads.

@@ -2,13 +2,18 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/desktop.h"
 #include "platform/message_loop.h"
@@ -49,6 +54,69 @@ void PointerEnters(Uint32 window) {
     event.window.event = SDL_WINDOWEVENT_ENTER;
     ASSERT_EQ(SDL_PushEvent(&event), 1);
     MessageLoop::Instance().DispatchPending();
+}
+
+/// Returns once the thread sleeps in the loop's wait, from which only what wakes it brings it back.
+void WaitUntilAsleep(pid_t thread) {
+    const std::string calls = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+    for (long call = -1; call != SYS_poll && call != SYS_ppoll;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::ifstream(calls) >> call;
+    }
+}
+
+/// Whether it comes true before the loop would long have seen what it waits for.
+bool Soon(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLongestLoopS);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+/// A watcher of the host's, which SDL calls after the tester's and before it queues the event: the host's
+/// user events are queued only once the loop has looked for them and gone to sleep again.
+int QueueLate(void* loopsThread, SDL_Event* event) {
+    if (event->type == SDL_USEREVENT)
+        WaitUntilAsleep(*static_cast<pid_t*>(loopsThread));
+    return 0;
+}
+
+TEST(HostsSdl, EventsThatAnotherThreadPushesAreTakenWhileTheLoopSleepsAndTheirQuitEndsIt) {
+    const auto desktop = OpenDesktop();
+    MessageLoop& loop = MessageLoop::Instance();
+    pid_t loopsThread = gettid();
+    std::promise<void> ended;
+    bool rescued = false;
+    std::jthread host([&, hasEnded = ended.get_future()] {
+        for (const bool late : {false, true}) {
+            if (late)
+                SDL_AddEventWatch(QueueLate, &loopsThread);
+            WaitUntilAsleep(loopsThread);
+            SDL_Event event{};
+            event.type = SDL_USEREVENT;
+            SDL_PushEvent(&event);
+            EXPECT_TRUE(Soon([] { return !SDL_HasEvent(SDL_USEREVENT); }))
+                << "the host's event is still queued" << (late ? ", where it came late" : "");
+        }
+        SDL_DelEventWatch(QueueLate, &loopsThread);
+
+        WaitUntilAsleep(loopsThread);
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+        if (hasEnded.wait_for(std::chrono::seconds(kLongestLoopS)) != std::future_status::ready) {
+            rescued = true;
+            loop.Quit();
+        }
+    });
+    loop.Run();
+    ended.set_value();
+    host.join();
+    EXPECT_FALSE(rescued) << "the loop ran on after SDL's quit event";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 TEST(HostsSdl, HintsAreTheHostsAgainWhenTheLastOfTwoTestersEnds) {

@@ -157,8 +157,10 @@ class QZ715_API MessageLoop {
 public:
     MessageLoop() = delete;
 
-    /// Returns after Quit, when the user closes the emulator window, or at SDL's quit event, which SDL makes
-    /// of Ctrl+C in a host that started SDL's video before its first tester.
+    /// Returns after Quit, when the user closes the emulator window, or at SDL's quit event: the one that SDL
+    /// makes of Ctrl+C in a host that started SDL's video before its first tester, or one that any thread
+    /// pushes. Events that the host's other threads push with SDL_PushEvent are taken as they come, within
+    /// 100 ms, even while nothing else happens.
     static void Run();
     /// For a host with a loop of its own: handles what is waiting, and returns false where Run would have
     /// returned. A timed exposure runs long by however late this is called.
