@@ -1,8 +1,9 @@
 #include "platform/desktop.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -170,9 +171,10 @@ private:
         Clock::time_point at;
     };
 
-    /// SDL queues a copy of the whole event, and hands out a copy of that.
+    /// SDL queues a copy of the whole event, every byte of it, and hands out a copy of that.
     static bool Same(const SDL_Event& one, const SDL_Event& other) {
-        return std::memcmp(&one, &other, sizeof one) == 0;
+        using Bytes = std::array<unsigned char, sizeof(SDL_Event)>;
+        return std::bit_cast<Bytes>(one) == std::bit_cast<Bytes>(other);
     }
 
     static int Told(void* self, SDL_Event* event) {

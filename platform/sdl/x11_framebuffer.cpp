@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,7 +52,7 @@ public:
         if (m_Info.shmid < 0)
             return;
         void* address = shmat(m_Info.shmid, nullptr, 0);
-        if (address != reinterpret_cast<void*>(-1)) {
+        if (reinterpret_cast<std::intptr_t>(address) != -1) {
             m_Info.shmaddr = static_cast<char*>(address);
             m_Info.readOnly = True;
             XSync(display, False);  // The errors of earlier requests are the host's.

@@ -29,10 +29,9 @@ public:
             SDL_UpdateWindowSurface(m_Window) != 0)
             throw std::runtime_error(SDL_GetError());
     }
-    ~OwnWindow() {
-        SDL_DestroyWindow(m_Window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    // SDL's video runs on to the end. As it ends, SDL unloads the OpenGL driver, which then leaves blocks
+    // behind that only it knew of, and stops its threads in a race of its own.
+    ~OwnWindow() { SDL_DestroyWindow(m_Window); }
     OwnWindow(const OwnWindow&) = delete;
     OwnWindow& operator=(const OwnWindow&) = delete;
 
