@@ -158,9 +158,10 @@ class Desktop:
         self.root = self.connection.screen().root
 
     @classmethod
-    def fixed(cls, sandbox, width, height, depth=24):
-        """One monitor."""
-        return cls(sandbox, "Xvfb", "-screen", "0", f"{width}x{height}x{depth}")
+    def fixed(cls, sandbox, width, height, depth=24, shared_memory=True):
+        """One monitor. Without shared memory, as a server on another machine is."""
+        options = () if shared_memory else ("-extension", "MIT-SHM")
+        return cls(sandbox, "Xvfb", "-screen", "0", f"{width}x{height}x{depth}", *options)
 
     @classmethod
     def adjustable(cls, sandbox):

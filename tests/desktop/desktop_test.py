@@ -39,13 +39,13 @@ class Case(unittest.TestCase):
         self.sandbox = self.enterContext(Sandbox(APPLICATION))
         self.desktop = self.program = None
 
-    def start_desktop(self, *monitors, adjustable=False, depth=24):
+    def start_desktop(self, *monitors, adjustable=False, depth=24, shared_memory=True):
         if adjustable or len(monitors) > 1:
             self.desktop = Desktop.adjustable(self.sandbox)
             for number, area in enumerate(monitors):
                 self.desktop.set_monitor(number, area)
         else:
-            self.desktop = Desktop.fixed(self.sandbox, *monitors[0][2:], depth)
+            self.desktop = Desktop.fixed(self.sandbox, *monitors[0][2:], depth, shared_memory)
         if self.managed:
             self.desktop.start_window_manager()
 
@@ -116,14 +116,15 @@ class Window(Case):
         self.desktop.close_window("Probe")
         self.program.expect_clean_exit()
 
-    def test_shows_a_bitmap_pixel_for_pixel(self):
+    def expect_pixel_for_pixel(self, *servers):
+        """Each server is a depth, the largest difference allowed at it, and whether it shares memory."""
         width, height = self.SIZE
         pattern = Image.new("RGB", self.SIZE)
         pattern.putdata([(x % 256, y % 256, (7 * x + 13 * y) % 256)
                          for y in range(height) for x in range(width)])
 
-        for depth, tolerance in ((24, 0), (16, 8)):
-            self.start_desktop(FIRST, depth=depth)
+        for depth, tolerance, shared_memory in servers:
+            self.start_desktop(FIRST, depth=depth, shared_memory=shared_memory)
             for how, expected in (("plain", pattern), ("mirrored", ImageOps.mirror(pattern))):
                 def shown():
                     picture = self.desktop.picture(self.desktop.area("Probe"))
@@ -133,6 +134,13 @@ class Window(Case):
                 self.wait_for(f"the {how} pattern at {depth} bits", shown)
                 self.assertEqual(self.desktop.area("Probe"), (30, 40, 30 + width, 40 + height))
                 self.close_probe()
+
+    def test_shows_a_bitmap_pixel_for_pixel(self):
+        self.expect_pixel_for_pixel((24, 0, True), (16, 8, True))
+
+    def test_shows_a_bitmap_pixel_for_pixel_through_a_server_that_shares_no_memory(self):
+        # In a process of its own: Xlib for Python mixes up the events of servers that number them otherwise.
+        self.expect_pixel_for_pixel((24, 0, False))
 
     def test_delivers_keys_with_and_without_num_lock(self):
         def delivered(*keys):
