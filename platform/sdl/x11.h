@@ -1,7 +1,7 @@
 #pragma once
 
 // What SDL does not offer on X11: it reads the monitors' modes only once, and its full-screen mode
-// would go back to that stale size.
+// would go back to that stale size; and how it makes window surfaces is for the host's first one to decide.
 
 #include <memory>
 #include <string>
