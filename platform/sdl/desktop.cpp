@@ -144,6 +144,7 @@ public:
     /// On the loop's thread, for every event that it takes.
     void Taken(const SDL_Event& event) {
         const std::lock_guard lock(m_Lock);
+        ForgetLost();
         if (const auto told =
                 std::ranges::find_if(m_OnTheWay, [&](const TOLD& item) { return Same(item.event, event); });
             told != m_OnTheWay.end())
@@ -151,13 +152,10 @@ public:
     }
 
     /// Whether any that it was told of may still be on its way into the queue.
-    [[nodiscard]] bool AnyOnTheWay() {
+    [[nodiscard]] bool AnyOnTheWay() const {
         const std::lock_guard lock(m_Lock);
-        // Dropped by SDL, or taken by somebody else.
-        const auto lost = Clock::now() - kLongestOnTheWay;
-        while (!m_OnTheWay.empty() && m_OnTheWay.front().at < lost)
-            m_OnTheWay.pop_front();
-        return !m_OnTheWay.empty();
+        // They were told of in turn.
+        return !m_OnTheWay.empty() && m_OnTheWay.back().at >= Clock::now() - kLongestOnTheWay;
     }
 
 private:
@@ -170,6 +168,13 @@ private:
         SDL_Event event;
         Clock::time_point at;
     };
+
+    /// Those that SDL dropped, or that somebody else took. With the lock held.
+    void ForgetLost() {
+        const auto lost = Clock::now() - kLongestOnTheWay;
+        while (!m_OnTheWay.empty() && m_OnTheWay.front().at < lost)
+            m_OnTheWay.pop_front();
+    }
 
     /// SDL queues a copy of the whole event, every byte of it, and hands out a copy of that.
     static bool Same(const SDL_Event& one, const SDL_Event& other) {
@@ -184,6 +189,7 @@ private:
             return 0;
         {
             const std::lock_guard lock(pushed.m_Lock);
+            pushed.ForgetLost();
             if (pushed.m_OnTheWay.size() == kMostOnTheWay)
                 pushed.m_OnTheWay.pop_front();
             pushed.m_OnTheWay.push_back({*event, Clock::now()});
@@ -193,7 +199,7 @@ private:
     }
 
     SDL_threadID m_LoopsThread;
-    std::mutex m_Lock;
+    mutable std::mutex m_Lock;
     std::deque<TOLD> m_OnTheWay;
 };
 
@@ -254,10 +260,8 @@ private:
 
         SDL_Event event;
         SDL_PumpEvents();
-        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
-            m_EventsOnTheWay = m_Pushed.AnyOnTheWay();
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
             return false;
-        }
         m_Pushed.Taken(event);
         if (event.type == SDL_WINDOWEVENT)
             Deliver(event.window);
@@ -278,15 +282,15 @@ private:
     }
 
     bool AddDescriptors(std::vector<int>& descriptors) const override {
+        const bool onTheWay = m_Pushed.AnyOnTheWay();
         if (!m_MonitorWatch)
-            return m_Headless && !m_EventsOnTheWay;
+            return m_Headless && !onTheWay;
         descriptors.insert(descriptors.end(), {m_Socket, m_MonitorWatch->Socket()});
-        return !m_EventsOnTheWay;
+        return !onTheWay;
     }
 
     VideoSubsystem m_Video;
     PushedEvents m_Pushed;
-    bool m_EventsOnTheWay = false;
     std::optional<x11::MonitorWatch> m_MonitorWatch;
     std::vector<sdl::SdlWindow*> m_Windows;
     int m_Socket = -1;

@@ -115,8 +115,8 @@ struct Framebuffer::Target {
 struct Framebuffer::Image {
     Image(const Target& target, int width, int height) {
         XShmSegmentInfo unshared{};
-        // Made first for its row length, which the memory then follows.
-        if (XShmQueryExtension(target.display) && ImageByteOrder(target.display) == kOwnByteOrder) {
+        // Made first for its row length, which the memory then follows. It asks nothing of the server.
+        if (ImageByteOrder(target.display) == kOwnByteOrder) {
             picture.reset(XShmCreateImage(target.display, target.visual, target.depth, ZPixmap, nullptr,
                                           &unshared, width, height));
         }
