@@ -14,6 +14,12 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-app-1.0 gstreamer-video-1.0)
 pkg_check_modules(BlueZ REQUIRED IMPORTED_TARGET bluez)
 pkg_check_modules(LibUsb REQUIRED IMPORTED_TARGET libusb-1.0)
+pkg_check_modules(WaylandClient REQUIRED IMPORTED_TARGET wayland-client)
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+if(NOT WAYLAND_PROTOCOLS_DIR)
+  message(FATAL_ERROR "wayland-protocols is missing")
+endif()
+find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
 find_path(UTFCPP_INCLUDE_DIR utf8.h PATH_SUFFIXES utf8cpp REQUIRED)
 
 # The system's interpreter first: another one on PATH would not see the system's fontTools and Pillow.

@@ -2,6 +2,7 @@
 
 import contextlib
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -182,6 +183,29 @@ class Desktop:
         self.run("xrandr", "--newmode", mode, "60", *timings)
         self.run("xrandr", "--addmode", output, mode)
         self.run("xrandr", "--output", output, "--mode", mode, "--pos", f"{left}x{top}")
+
+    def start_weston(self, scale=1, xwayland=False):
+        """A Wayland compositor whose output is a window as large as this server's screen, and whose keyboard
+        is this server's. The sandbox's programs are its clients from now on: natively, or through its X
+        server, which Xlib for Python cannot reach beside this one: it mixes up their events."""
+        screen = self.root.get_geometry()
+        runtime = self._sandbox.folder / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        log = self._sandbox.folder / "weston.log"
+        self._sandbox.environment["XDG_RUNTIME_DIR"] = str(runtime)
+        options = ["--backend=x11-backend.so", "--use-pixman", f"--width={screen.width}",
+                   f"--height={screen.height}", f"--scale={scale}", "--socket=wayland-qz715", "--idle-time=0",
+                   f"--log={log}", *(["--xwayland"] if xwayland else [])]
+        weston = self._sandbox.start("weston", *options)
+        # Its shell is ready once it draws.
+        weston.wait_for("weston's shell", lambda: not is_blank(self.picture()))
+        if xwayland:
+            server = weston.wait_for("weston's X server", lambda: re.search(
+                r"xserver listening on display (:\d+)", log.read_text()))
+            self._sandbox.environment["DISPLAY"] = server.group(1)
+        else:
+            del self._sandbox.environment["DISPLAY"]
+            self._sandbox.environment["WAYLAND_DISPLAY"] = "wayland-qz715"
 
     def start_window_manager(self):
         ready = self._sandbox.folder / "openbox-ready"

@@ -13,8 +13,10 @@
 
 #include "platform/gst/player.h"
 #include "platform/message_loop.h"
+#include "platform/report.h"
 #include "platform/sdl/stereo_window.h"
 #include "platform/sdl/tone.h"
+#include "platform/sdl/wayland.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x11.h"
 
@@ -117,7 +119,8 @@ struct VideoSubsystem {
     // The host's signals are the host's. Read as the video starts.
     HeldHint noSignalHandlers{SDL_HINT_NO_SIGNAL_HANDLERS, "1"};
     // We present finished bitmaps; going through OpenGL only makes that slower. It counts only where SDL
-    // makes the window surfaces, not on X11, and not where a host's window surface came first.
+    // makes the window surfaces: in memory, for the offscreen driver. On X11 and Wayland the windows' pixels
+    // are the tester's own.
     HeldHint unaccelerated{SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"};
     // Closing the patient's screen where it is the only window, as without the emulator, would otherwise
     // bring SDL's quit event, which ends the loop.
@@ -232,9 +235,14 @@ public:
         const Rect& area = options.bounds;
         SDL_Window* handle = SDL_CreateWindow(options.title.c_str(), area.left, area.top, area.Width(),
                                               area.Height(), style | SDL_WINDOW_HIDDEN);
-        if (!handle)
+        if (!handle) {
+            // The caller can only say that there is no window.
+            const std::string why = SDL_GetError();
+            ReportError("opening a window", std::string("SDL's ") + SDL_GetCurrentVideoDriver() +
+                                                " video driver made none" + (why.empty() ? "" : ": " + why));
             return nullptr;
-        m_Socket = x11::Socket(handle);
+        }
+        m_Socket = std::max(x11::Socket(handle), wayland::Socket(handle));
         return std::make_unique<sdl::SdlWindow>(handle, options, listener, m_Windows);
     }
 
@@ -283,10 +291,21 @@ private:
 
     bool AddDescriptors(std::vector<int>& descriptors) const override {
         const bool onTheWay = m_Pushed.AnyOnTheWay();
-        if (!m_MonitorWatch)
+        if (m_MonitorWatch) {
+            descriptors.insert(descriptors.end(), {m_Socket, m_MonitorWatch->Socket()});
+            return !onTheWay;
+        }
+        if (m_Socket < 0)
             return m_Headless && !onTheWay;
-        descriptors.insert(descriptors.end(), {m_Socket, m_MonitorWatch->Socket()});
-        return !onTheWay;
+        descriptors.push_back(m_Socket);
+        // A Wayland client repeats a held key itself, as SDL looks for events.
+        return !onTheWay && !AnyKeyHeld();
+    }
+
+    static bool AnyKeyHeld() {
+        int count = 0;
+        const Uint8* keys = SDL_GetKeyboardState(&count);
+        return std::any_of(keys, keys + count, [](Uint8 pressed) { return pressed != 0; });
     }
 
     VideoSubsystem m_Video;

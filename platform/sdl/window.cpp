@@ -1,16 +1,30 @@
 #include "platform/sdl/window.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/pixel_format.h"
 #include "platform/sdl/keys.h"
+#include "platform/sdl/wayland.h"
 #include "platform/sdl/x11.h"
 
 namespace platform::sdl {
 namespace {
 
-[[noreturn]] void ThrowPresentError() {
-    throw std::runtime_error(std::string("cannot draw on the window: ") + SDL_GetError());
+[[noreturn]] void ThrowPresentError(std::string_view failed) {
+    const std::string why = SDL_GetError();
+    throw std::runtime_error(std::string("cannot draw on the window through SDL's ") +
+                             SDL_GetCurrentVideoDriver() + " video driver: " + std::string(failed) +
+                             (why.empty() ? "" : ": " + why));
+}
+
+std::unique_ptr<Framebuffer> FramebufferOf(SDL_Window* window) {
+    if (auto pixels = x11::Framebuffer::Of(window))
+        return pixels;
+    return wayland::Framebuffer::Of(window);
 }
 
 void CopyToSurface(const Canvas& picture, bool mirrored, const SDL_Rect& rows, SDL_Surface& surface) {
@@ -27,7 +41,7 @@ void CopyToSurface(const Canvas& picture, bool mirrored, const SDL_Rect& rows, S
         detail::WidenRow(from, direct ? to : widened.data(), width, mirrored);
         if (!direct && SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_XRGB8888, widened.data(), width * 4,
                                          surface.format->format, to, surface.pitch) != 0)
-            ThrowPresentError();
+            ThrowPresentError("the picture cannot be converted to the window's pixels");
     }
 }
 
@@ -36,7 +50,8 @@ void CopyToSurface(const Canvas& picture, bool mirrored, const SDL_Rect& rows, S
 SdlWindow::SdlWindow(SDL_Window* handle, const WindowOptions& options, WindowListener& listener,
                      std::vector<SdlWindow*>& all)
     : m_Handle(handle),
-      m_Framebuffer(x11::Framebuffer::Of(handle)),
+      m_Framebuffer(FramebufferOf(handle)),
+      m_Wayland(wayland::IsWayland(handle)),
       m_Kind(options.kind),
       m_Bounds(options.bounds),
       m_Listener(listener),
@@ -56,10 +71,22 @@ void SdlWindow::SetVisible(bool visible) {
     if (visible) {
         // A window manager leaves a hidden window where it last put it.
         if (m_Kind == WindowKind::Screen) {
+            // SDL keeps the position of a window that covers a monitor for when it no longer does.
+            if (m_Wayland)
+                SDL_SetWindowFullscreen(m_Handle, 0);
             SDL_SetWindowSize(m_Handle, m_Bounds.Width(), m_Bounds.Height());
             SDL_SetWindowPosition(m_Handle, m_Bounds.left, m_Bounds.top);
+            // A Wayland client cannot place its windows: it can only ask to cover the monitor where SDL
+            // takes the window to be.
+            if (m_Wayland)
+                SDL_SetWindowFullscreen(m_Handle, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            else
+                x11::CoverMonitorWhenMapped(m_Handle);
         }
         SDL_ShowWindow(m_Handle);
+        m_Settling = m_Wayland && m_Kind == WindowKind::Screen;
+        if (m_Settling)
+            wayland::WarnIfScaled(m_Handle);
         if (m_Kind == WindowKind::Screen)
             x11::CoverMonitor(m_Handle);
     } else {
@@ -74,7 +101,23 @@ void SdlWindow::KeepAboveScreens() {
         return window != this && window->m_Kind == WindowKind::Screen && window->m_Visible &&
                !window->m_Bounds.Intersect(m_Bounds).Empty();
     });
-    x11::KeepAbove(m_Handle, below == m_All.rend() ? nullptr : (*below)->m_Handle);
+    SDL_Window* const screen = below == m_All.rend() ? nullptr : (*below)->m_Handle;
+    if (m_Wayland)
+        wayland::KeepAbove(m_Handle, screen);
+    else
+        x11::KeepAbove(m_Handle, screen);
+}
+
+void SdlWindow::MapPanelsAgain() {
+    for (SdlWindow* panel : m_All) {
+        if (panel->m_Kind != WindowKind::Panel || !panel->m_Visible || !panel->m_Wayland)
+            continue;
+        SDL_HideWindow(panel->m_Handle);
+        SDL_ShowWindow(panel->m_Handle);
+        panel->KeepAboveScreens();
+        if (panel->m_Framebuffer)
+            panel->m_Framebuffer->ShowAll();
+    }
 }
 
 void SdlWindow::RaisePanels() {
@@ -111,14 +154,18 @@ void SdlWindow::PresentRows(const Canvas& picture, bool mirrored, int top, int b
     }
     SDL_Surface* surface = m_Framebuffer ? &m_Framebuffer->Pixels() : SDL_GetWindowSurface(m_Handle);
     if (!surface)
-        ThrowPresentError();
+        ThrowPresentError("SDL has no surface for it");
     top = std::clamp(top, 0, surface->h);
     const SDL_Rect rows{0, top, surface->w, std::clamp(bottom, top, surface->h) - top};
     CopyToSurface(picture, mirrored, rows, *surface);
     if (m_Framebuffer)
         m_Framebuffer->Show(rows.y, rows.y + rows.h);
     else if (SDL_UpdateWindowSurfaceRects(m_Handle, &rows, 1) != 0)
-        ThrowPresentError();
+        ThrowPresentError("SDL cannot show its surface");
+    if (std::exchange(m_Settling, false)) {
+        m_Framebuffer->ShowAll();
+        MapPanelsAgain();
+    }
 }
 
 void SdlWindow::Handle(const SDL_WindowEvent& event) {
@@ -126,6 +173,7 @@ void SdlWindow::Handle(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_EXPOSED:
         return m_Listener.OnPaint();
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        m_Settling = m_Settling || (m_Wayland && m_Kind == WindowKind::Screen && m_Visible);
         return m_Listener.OnSize();
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         return m_Listener.OnActivate(true);

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/desktop.h"
-#include "platform/sdl/x11.h"
+#include "platform/sdl/framebuffer.h"
 
 namespace platform::sdl {
 
@@ -33,15 +36,24 @@ public:
 
 private:
     void RaisePanels();
+    /// So that a Wayland compositor puts them above the screens, and gives them the keyboard, as it does with
+    /// a window that it has just mapped.
+    void MapPanelsAgain();
 
     SDL_Window* m_Handle;
-    /// Where the window is an X11 one, in place of SDL's window surface.
-    std::unique_ptr<x11::Framebuffer> m_Framebuffer;
+    /// Where the window is an X11 or a Wayland one, in place of SDL's window surface.
+    std::unique_ptr<Framebuffer> m_Framebuffer;
+    bool m_Wayland;
     WindowKind m_Kind;
     Rect m_Bounds;
     WindowListener& m_Listener;
     std::vector<SdlWindow*>& m_All;
     bool m_Visible = false;
+    /// A screen on Wayland that is shown, or has a new size, and whose next picture has yet to be shown.
+    /// The compositor may lift a full-screen window above all others with the picture that maps it or
+    /// changes its state, or even with the one after (weston does): the picture is then shown twice, and
+    /// the panels are mapped again after it.
+    bool m_Settling = false;
 };
 
 }  // namespace platform::sdl

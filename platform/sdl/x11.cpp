@@ -4,8 +4,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/owned.h"
 #include "platform/sdl/x11_native.h"
@@ -94,6 +96,36 @@ void SetClassName(SDL_Window* window, const std::string& name) {
         XClassHint hint{text.data(), text.data()};
         XSetClassHint(native->display, native->id, &hint);
     }
+}
+
+void CoverMonitorWhenMapped(SDL_Window* window) {
+    const auto native = Native(window);
+    if (!native)
+        return;
+    Display* display = native->display;
+    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    // What SDL has set there stays.
+    std::vector<Atom> states;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* found = nullptr;
+    constexpr long kMostStates = 64;
+    if (XGetWindowProperty(display, native->id, state, 0, kMostStates, False, XA_ATOM, &type, &format, &count,
+                           &left, &found) == Success &&
+        found) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const Atom*>(found);
+            states.assign(atoms, atoms + count);
+        }
+        XFree(found);
+    }
+    if (std::ranges::find(states, fullScreen) == states.end())
+        states.push_back(fullScreen);
+    XChangeProperty(display, native->id, state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
 }
 
 void CoverMonitor(SDL_Window* window) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/sdl/framebuffer.h"
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -34,18 +35,16 @@ private:
 /// through OpenGL. SDL decides that once per start of its video, for every window, and a host that drew
 /// first through a window surface decides it: through OpenGL, SDL makes each window anew at its first
 /// surface, and loses what was set on the one before. Host's thread only.
-class Framebuffer {
+class Framebuffer final : public sdl::Framebuffer {
 public:
     /// None for a window of another window system, or one that the X server does not know.
     static std::unique_ptr<Framebuffer> Of(SDL_Window* window);
-    ~Framebuffer();
+    ~Framebuffer() override;
     Framebuffer(const Framebuffer&) = delete;
     Framebuffer& operator=(const Framebuffer&) = delete;
 
-    /// As large as the window is now. What the pixels held is lost when its size has changed.
-    SDL_Surface& Pixels();
-    /// Shows the rows from `top` to before `bottom` in the window, and returns once the X server has them.
-    void Show(int top, int bottom);
+    SDL_Surface& Pixels() override;
+    void Show(int top, int bottom) override;
 
 private:
     struct Target;
@@ -62,7 +61,11 @@ private:
 /// The socket on which the window's events arrive.
 int Socket(SDL_Window* window);
 void SetClassName(SDL_Window* window, const std::string& name);
+/// Sets the state of the window that is about to be mapped to cover its monitor, panels included, as the
+/// window manager, if there is one, reads it as the window maps.
+void CoverMonitorWhenMapped(SDL_Window* window);
 /// Asks the window manager, if there is one, to let the shown window cover its monitor, panels included.
+/// One that has read the state as the window mapped may have put it in place of an earlier request.
 void CoverMonitor(SDL_Window* window);
 /// Gives the keyboard to the shown window. Of several such calls the last one wins.
 void TakeKeyboard(SDL_Window* window);

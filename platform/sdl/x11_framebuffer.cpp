@@ -22,7 +22,7 @@ namespace {
 constexpr int kOwnByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
 [[noreturn]] void Fail(const std::string& why) {
-    throw std::runtime_error("cannot draw on the window: " + why);
+    throw std::runtime_error("cannot draw on the window through SDL's x11 video driver: " + why);
 }
 
 // Xlib's handler of errors is one for the process, and the host's unless it set none, in which case it ends

@@ -5,8 +5,10 @@ The windows and the host on a real X server. Needs scripts/ on PYTHONPATH.
 
 import itertools
 import os
+import re
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import unittest
@@ -24,12 +26,27 @@ KEYS = """Escape Return Prior Next End Home Left Up Right Down Insert Delete F1 
           KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9 KP_Multiply KP_Subtract KP_Divide""".split()
 
 FIRST = (0, 0, 1280, 1024)
+PANEL = 40  # Weston's, with room to spare.
 SECOND = (1280, 56, 2880, 956)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
 
 
 def ink(picture):
     """The area of what is not white."""
     return ImageChops.invert(picture).getbbox()
+
+
+def centred(picture):
+    """The chart in the middle of the picture, if that is what it shows."""
+    left, top, right, bottom = area = ink(picture) or (0, 0, 0, 0)
+    width, height = picture.size
+    is_centred = abs(left + right - width) <= 2 and 0 < top < height / 2 < bottom < height
+    return is_centred and picture.crop(area)
 
 
 class Case(unittest.TestCase):
@@ -76,10 +93,7 @@ class Case(unittest.TestCase):
             picture = self.desktop.picture(monitor)
             if monitor[:2] == (0, 0):
                 picture.paste("white", (0, 0, 250, 200))  # The emulator, with its frame.
-            left, top, right, bottom = area = ink(picture) or (0, 0, 0, 0)
-            width, height = picture.size
-            centred = abs(left + right - width) <= 2 and 0 < top < height / 2 < bottom < height
-            return centred and picture.crop(area)
+            return centred(picture)
 
         self.wait_for(f"the display to cover {monitor}", lambda: self.desktop.area(DISPLAY) == monitor)
         return self.wait_for("a chart in the middle of the monitor", centred_chart)
@@ -282,6 +296,104 @@ class Bare(Case):
 
 class Openbox(Bare):
     managed = True
+
+
+class Weston(Case):
+    """Wayland itself, and its X server, under weston on an X server of ours: what weston shows is a window
+    there, and its keyboard is that server's."""
+
+    def start_weston(self, **options):
+        self.start_desktop(FIRST)
+        self.desktop.start_weston(**options)
+
+    def alone(self, *options):
+        """The whole monitor, as it shows a chart with no window in front of it."""
+        settings = self.sandbox.application / "CommonSettings.xml"
+        before = settings.read_bytes()
+        self.start_host("--terminal", "phone", "--port", str(free_port()), *options)
+        picture = self.wait_for("a chart that covers the monitor", lambda: (
+            shown := self.desktop.picture()) and centred(shown) and shown.getpixel((0, 0)) == (255, 255, 255) and shown)
+        self.program.stop(signal.SIGINT)
+        settings.write_bytes(before)  # The options are remembered.
+        return picture
+
+    def emulator(self, chart):
+        """Where the emulator is. Weston places a window where it likes, and keeps its panel above a
+        full-screen window whose child has the keyboard."""
+        below_panel = (0, PANEL, *FIRST[2:])
+        def beside_chart():
+            shown = self.desktop.picture(below_panel)
+            shown.paste("white", chart)
+            return ink(shown)
+        self.wait_for("the emulator beside the chart", beside_chart)
+        self.desktop.press("End")
+        def alone_on_black():
+            left, top, right, bottom = self.desktop.picture(below_panel).getbbox() or (0, 0, 0, 0)
+            return (right - left, bottom - top) == (240, 160) and (left, top, right, bottom)
+        area = self.wait_for("the emulator alone on the black display", alone_on_black)
+        self.desktop.press("End")
+        return area
+
+    def test_covers_the_monitor_pixel_for_pixel_and_keeps_the_emulator_in_charge(self):
+        """SDL's Wayland driver has no window surface without OpenGL, and a compositor keeps a window that it
+        mapped last above the others: the tester did not start, then covered no monitor and hid the emulator."""
+        self.start_desktop(FIRST)
+        expected = self.alone()
+        self.start_weston()
+        self.assertEqual(ImageChops.difference(self.alone(), expected).getbbox(), None)
+
+        below_panel = (0, PANEL, *FIRST[2:])
+        expected = expected.crop(below_panel)
+        self.start_scripted_host()
+        for _ in range(2):
+            emulator = self.emulator(ink(expected))
+            beside = expected.copy()
+            beside.paste("white", emulator)
+            def chart_beside_emulator():
+                shown = self.desktop.picture(below_panel)
+                shown.paste("white", emulator)
+                return not ImageChops.difference(shown, beside).getbbox()
+            self.wait_for("the chart beside the emulator, as on the bare server", chart_beside_emulator)
+            self.ask("Hide")
+            self.wait_for("the display to go", lambda: not chart_beside_emulator())
+            self.ask("Show")
+        self.program.process.stdin.close()
+        self.program.expect_clean_exit()
+
+    def test_warns_once_where_the_compositor_scales_the_monitor(self):
+        self.start_weston(scale=2)
+        self.start_scripted_host()
+        for command in ("Hide", "Show", "Monitor 1", "Monitor 0"):
+            self.ask(command)
+        self.program.process.stdin.close()
+        self.program.expect_clean_exit()
+        self.assertEqual(self.program.errors().count("the calibration does not hold"), 1, self.program.errors())
+
+    def x_window(self, class_name):
+        """The shown window of that class on weston's X server, as its id, area and state, else None."""
+        server = ("-display", self.sandbox.environment["DISPLAY"])
+        tree = subprocess.check_output(["xwininfo", *server, "-root", "-tree"], text=True)
+        for found in re.finditer(rf'(0x[0-9a-f]+) .*\("{class_name}" .*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', tree):
+            id, width, height, left, top = found[1], *map(int, found.groups()[1:])
+            properties = subprocess.check_output(["xprop", *server, "-id", id, "WM_STATE", "_NET_WM_STATE"],
+                                                 text=True)
+            if "Normal" in properties:
+                return id, (left, top, left + width, top + height), properties
+        return None
+
+    def test_display_is_full_screen_through_its_x_server(self):
+        """Weston reads a window's state as it maps, which replaced the request to cover the monitor."""
+        self.start_weston(xwayland=True)
+        self.start_scripted_host()
+        for _ in range(2):
+            def full_screen():
+                return (found := self.x_window(DISPLAY)) and "_NET_WM_STATE_FULLSCREEN" in found[2] and found
+            self.assertEqual(self.wait_for("the display to be full screen", full_screen)[1], FIRST)
+            self.ask("Hide")
+            self.wait_for("the display to go", lambda: not self.x_window(DISPLAY))
+            self.ask("Show")
+        self.program.process.stdin.close()
+        self.program.expect_clean_exit()
 
 
 class Host(Case):
