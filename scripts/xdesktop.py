@@ -207,9 +207,20 @@ class Desktop:
             del self._sandbox.environment["DISPLAY"]
             self._sandbox.environment["WAYLAND_DISPLAY"] = "wayland-qz715"
 
-    def start_window_manager(self):
-        ready = self._sandbox.folder / "openbox-ready"
-        self._sandbox.start("openbox", "--startup", f"touch '{ready}'").wait_for("openbox", ready.exists)
+    def start_window_manager(self, name="openbox"):
+        if name == "openbox":
+            ready = self._sandbox.folder / "openbox-ready"
+            self._sandbox.start("openbox", "--startup", f"touch '{ready}'").wait_for("openbox", ready.exists)
+            return
+        # Mutter wants a session bus of its own, and manages and composites once it owns the selection.
+        bus = self._sandbox.start("dbus-daemon", "--session", "--nofork", "--print-address=1")
+        address = bus.wait_for("the session bus", bus.lines)[0]
+        runtime = self._sandbox.folder / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        mutter = self._sandbox.start("mutter", "--x11", "--replace", "--sm-disable", environment={
+            "DBUS_SESSION_BUS_ADDRESS": address, "XDG_RUNTIME_DIR": str(runtime)})
+        selection = self.connection.intern_atom(f"_NET_WM_CM_S{self.connection.get_default_screen()}")
+        mutter.wait_for("mutter to composite", lambda: self.connection.get_selection_owner(selection) != X.NONE)
 
     def window(self, class_name):
         """The window of that class if it is shown, else None."""

@@ -229,9 +229,11 @@ public:
     }
 
     std::unique_ptr<Window> OpenWindow(const WindowOptions& options, WindowListener& listener) override {
-        const Uint32 style = options.kind == WindowKind::Screen
-                                 ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR
-                                 : SDL_WINDOW_ALWAYS_ON_TOP;
+        // No panel is above all others: a window manager denies the keyboard to a screen that it maps below
+        // such a panel while the panel has it, and marks the screen as asking for attention. KeepAboveScreens
+        // keeps a panel above its screen.
+        const Uint32 style =
+            options.kind == WindowKind::Screen ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR : Uint32{0};
         const Rect& area = options.bounds;
         SDL_Window* handle = SDL_CreateWindow(options.title.c_str(), area.left, area.top, area.Width(),
                                               area.Height(), style | SDL_WINDOW_HIDDEN);

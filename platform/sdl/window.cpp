@@ -68,6 +68,7 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::SetVisible(bool visible) {
     m_Visible = visible;
+    m_ShowsBlack = false;
     if (visible) {
         // A window manager leaves a hidden window where it last put it.
         if (m_Kind == WindowKind::Screen) {
@@ -114,6 +115,7 @@ void SdlWindow::MapPanelsAgain() {
             continue;
         SDL_HideWindow(panel->m_Handle);
         SDL_ShowWindow(panel->m_Handle);
+        panel->m_ShowsBlack = false;
         panel->KeepAboveScreens();
         if (panel->m_Framebuffer)
             panel->m_Framebuffer->ShowAll();
@@ -147,6 +149,10 @@ void SdlWindow::SetBounds(const Rect& bounds) {
 void SdlWindow::PresentRows(const Canvas& picture, bool mirrored, int top, int bottom) {
     if (!m_Visible)
         return;
+    // Black once more changes nothing, and a compositing manager that is still taking the black picture may
+    // lose the next one with it: mutter does, and showed the patient black after unblanking.
+    if (picture.Empty() && m_ShowsBlack)
+        return;
     if (!picture.Empty() && picture.Depth() != 24) {
         Canvas converted(picture.Width(), picture.Height(), 24);
         converted.Copy({}, picture);
@@ -162,6 +168,7 @@ void SdlWindow::PresentRows(const Canvas& picture, bool mirrored, int top, int b
         m_Framebuffer->Show(rows.y, rows.y + rows.h);
     else if (SDL_UpdateWindowSurfaceRects(m_Handle, &rows, 1) != 0)
         ThrowPresentError("SDL cannot show its surface");
+    m_ShowsBlack = picture.Empty() && rows.y == 0 && rows.h == surface->h;
     if (std::exchange(m_Settling, false)) {
         m_Framebuffer->ShowAll();
         MapPanelsAgain();
@@ -171,8 +178,10 @@ void SdlWindow::PresentRows(const Canvas& picture, bool mirrored, int top, int b
 void SdlWindow::Handle(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_EXPOSED:
+        m_ShowsBlack = false;
         return m_Listener.OnPaint();
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        m_ShowsBlack = false;
         m_Settling = m_Settling || (m_Wayland && m_Kind == WindowKind::Screen && m_Visible);
         return m_Listener.OnSize();
     case SDL_WINDOWEVENT_FOCUS_GAINED:

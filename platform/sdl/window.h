@@ -49,6 +49,8 @@ private:
     WindowListener& m_Listener;
     std::vector<SdlWindow*>& m_All;
     bool m_Visible = false;
+    /// All of it, since the last picture, which had no pixels of its own.
+    bool m_ShowsBlack = false;
     /// A screen on Wayland that is shown, or has a new size, and whose next picture has yet to be shown.
     /// The compositor may lift a full-screen window above all others with the picture that maps it or
     /// changes its state, or even with the one after (weston does): the picture is then shown twice, and

@@ -51,6 +51,8 @@ def centred(picture):
 
 class Case(unittest.TestCase):
     managed = False
+    window_manager = "openbox"
+    emulator_corner = (0, 0, 250, 200)  # The emulator, with its frame and shadow.
 
     def setUp(self):
         self.sandbox = self.enterContext(Sandbox(APPLICATION))
@@ -64,7 +66,7 @@ class Case(unittest.TestCase):
         else:
             self.desktop = Desktop.fixed(self.sandbox, *monitors[0][2:], depth, shared_memory)
         if self.managed:
-            self.desktop.start_window_manager()
+            self.desktop.start_window_manager(self.window_manager)
 
     def start_host(self, *options):
         self.program = self.sandbox.start_host(*options)
@@ -92,7 +94,7 @@ class Case(unittest.TestCase):
         def centred_chart():
             picture = self.desktop.picture(monitor)
             if monitor[:2] == (0, 0):
-                picture.paste("white", (0, 0, 250, 200))  # The emulator, with its frame.
+                picture.paste("white", self.emulator_corner)
             return centred(picture)
 
         self.wait_for(f"the display to cover {monitor}", lambda: self.desktop.area(DISPLAY) == monitor)
@@ -113,7 +115,7 @@ class Case(unittest.TestCase):
         self.wait_for("the emulator to have the keyboard", lambda: self.desktop.has_keyboard(EMULATOR))
         self.desktop.press("End")
         left, top, right, bottom = monitor
-        below_emulator = (left, top + 200, right, bottom)
+        below_emulator = (left, top + self.emulator_corner[3], right, bottom)
         self.wait_for("a black display", lambda: not self.desktop.picture(below_emulator).getbbox())
         self.desktop.press("End")
         self.assertEqual(self.chart(monitor), chart)
@@ -217,7 +219,35 @@ class Bare(Case):
                         return display.get_full_property(atom("_NET_WM_STATE"), X.AnyPropertyType)
                     self.wait_for("the display to be full screen",
                                   lambda: (found := state()) and atom("_NET_WM_STATE_FULLSCREEN") in found.value)
+                    self.assertNotIn(atom("_NET_WM_STATE_DEMANDS_ATTENTION"), state().value)
                 self.end_scripted_host()
+
+    def test_display_asks_for_no_attention_when_shown_again(self):
+        self.start_desktop(FIRST)
+        self.start_scripted_host()
+        atom = self.desktop.connection.intern_atom
+        for _ in range(2):
+            self.expect_emulator_in_charge(FIRST)
+            state = self.desktop.window(DISPLAY).get_full_property(atom("_NET_WM_STATE"), X.AnyPropertyType)
+            self.assertNotIn(atom("_NET_WM_STATE_DEMANDS_ATTENTION"), state.value if state else [])
+            self.ask("Hide")
+            self.wait_for("the display to go", lambda: not self.desktop.window(DISPLAY))
+            self.ask("Show")
+        self.end_scripted_host()
+
+    def test_display_shows_its_chart_at_once_when_unblanked(self):
+        """On Return the display drew itself blank once more before its chart, and a compositing manager that
+        was still taking the blank picture lost the chart."""
+        self.start_desktop(FIRST)
+        self.start_host()
+        chart = self.chart(FIRST)
+        below_emulator = (0, self.emulator_corner[3], FIRST[2], FIRST[3])
+        for _ in range(3):
+            self.desktop.press("End")
+            self.wait_for("a black display", lambda: not self.desktop.picture(below_emulator).getbbox())
+            self.desktop.press("Return")
+            self.assertEqual(self.chart(FIRST), chart)
+        self.program.stop()
 
     def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
         self.start_desktop(FIRST)
@@ -296,6 +326,29 @@ class Bare(Case):
 
 class Openbox(Bare):
     managed = True
+
+
+class Mutter(Case):
+    """GNOME's window and compositing manager on X11."""
+
+    managed = True
+    window_manager = "mutter"
+    emulator_corner = (0, 0, 280, 240)
+
+    def test_emulator_stays_above_the_display_and_keeps_the_keyboard(self):
+        Bare.test_emulator_stays_above_the_display_and_keeps_the_keyboard(self)
+
+    def test_windows_are_as_they_should_be_when_the_host_drew_through_sdl_first(self):
+        Bare.test_windows_are_as_they_should_be_when_the_host_drew_through_sdl_first(self)
+
+    def test_display_asks_for_no_attention_when_shown_again(self):
+        Bare.test_display_asks_for_no_attention_when_shown_again(self)
+
+    def test_display_shows_its_chart_at_once_when_unblanked(self):
+        Bare.test_display_shows_its_chart_at_once_when_unblanked(self)
+
+    def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
+        Bare.test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self)
 
 
 class Weston(Case):
