@@ -125,6 +125,9 @@ struct VideoSubsystem {
     // Closing the patient's screen where it is the only window, as without the emulator, would otherwise
     // bring SDL's quit event, which ends the loop.
     HeldHint staying{SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0"};
+    // On Wayland the patient's screen covers its monitor through SDL's full screen, which would otherwise go
+    // down to the taskbar, where a host asks for it, as the emulator takes the keyboard.
+    HeldHint staysUp{SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0"};
     StartedVideo started;
     // Asked once the video has started, since SDL has no pointer before; given back before the video ends.
     KeptPointer pointer;

@@ -364,13 +364,15 @@ class Weston(Case):
             options = os.environ.get("ASAN_OPTIONS", "")
             self.sandbox.environment["ASAN_OPTIONS"] = f"{options}:detect_leaks=0" if options else "detect_leaks=0"
 
-    def alone(self, *options):
+    def alone(self):
         """The whole monitor, as it shows a chart with no window in front of it."""
         settings = self.sandbox.application / "CommonSettings.xml"
         before = settings.read_bytes()
-        self.start_host("--terminal", "phone", "--port", str(free_port()), *options)
-        picture = self.wait_for("a chart that covers the monitor", lambda: (
-            shown := self.desktop.picture()) and centred(shown) and shown.getpixel((0, 0)) == (255, 255, 255) and shown)
+        self.start_host("--terminal", "phone", "--port", str(free_port()))
+        def covering_chart():
+            shown = self.desktop.picture()
+            return centred(shown) and shown.getpixel((0, 0)) == (255, 255, 255) and shown
+        picture = self.wait_for("a chart that covers the monitor", covering_chart)
         self.program.stop(signal.SIGINT)
         settings.write_bytes(before)  # The options are remembered.
         return picture
@@ -393,8 +395,8 @@ class Weston(Case):
         return area
 
     def test_covers_the_monitor_pixel_for_pixel_and_keeps_the_emulator_in_charge(self):
-        """SDL's Wayland driver has no window surface without OpenGL, and a compositor keeps a window that it
-        mapped last above the others: the tester did not start, then covered no monitor and hid the emulator."""
+        """SDL's Wayland driver has no window surface without OpenGL, so the tester did not start; and weston lifts
+        a full-screen window above all others with the picture after the one that maps it."""
         self.start_desktop(FIRST)
         expected = self.alone()
         self.start_weston()
@@ -431,12 +433,13 @@ class Weston(Case):
         """The shown window of that class on weston's X server, as its id, area and state, else None."""
         server = ("-display", self.sandbox.environment["DISPLAY"])
         tree = subprocess.check_output(["xwininfo", *server, "-root", "-tree"], text=True)
-        for found in re.finditer(rf'(0x[0-9a-f]+) .*\("{class_name}" .*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', tree):
-            id, width, height, left, top = found[1], *map(int, found.groups()[1:])
-            properties = subprocess.check_output(["xprop", *server, "-id", id, "WM_STATE", "_NET_WM_STATE"],
-                                                 text=True)
+        line = rf'(0x[0-9a-f]+) .*\("{class_name}" .*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)'
+        for found in re.finditer(line, tree):
+            window, width, height, left, top = found[1], *map(int, found.groups()[1:])
+            properties = subprocess.check_output(
+                ["xprop", *server, "-id", window, "WM_STATE", "_NET_WM_STATE"], text=True)
             if "Normal" in properties:
-                return id, (left, top, left + width, top + height), properties
+                return window, (left, top, left + width, top + height), properties
         return None
 
     def test_display_is_full_screen_through_its_x_server(self):
