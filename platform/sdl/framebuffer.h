@@ -10,7 +10,10 @@ namespace platform::sdl {
 /// Host's thread only.
 class Framebuffer {
 public:
+    Framebuffer() = default;
     virtual ~Framebuffer() = default;
+    Framebuffer(const Framebuffer&) = delete;
+    Framebuffer& operator=(const Framebuffer&) = delete;
 
     /// As large as the window is now. What the pixels held is lost when its size has changed.
     virtual SDL_Surface& Pixels() = 0;

@@ -63,7 +63,8 @@ void DestroyWrapper(wl_display* wrapper) {
 /// The buffers' memory, and the compositor's answers about them, on a queue of the framebuffer's own:
 /// SDL's queue is SDL's to dispatch.
 struct Framebuffer::Connection {
-    explicit Connection(wl_display* server) : display(server), queue(wl_display_create_queue(server)) {
+    explicit Connection(const NativeWindow& window)
+        : display(window.display), surface(window.surface), queue(wl_display_create_queue(display)) {
         if (!queue)
             Fail("no queue for the compositor's answers");
         const Owned<wl_display, DestroyWrapper> wrapper(
@@ -111,6 +112,8 @@ struct Framebuffer::Connection {
     }
 
     wl_display* display;
+    /// SDL's, for as long as the window lives.
+    wl_surface* surface;
     // Destroyed after every object that it serves.
     Queue queue;
     Shm shm;
@@ -186,7 +189,7 @@ SDL_Surface& Framebuffer::Pixels() {
         const auto native = Native(m_Window);
         if (!native)
             Fail("SDL does not say which Wayland window this is");
-        m_Connection = std::make_unique<Connection>(native->display);
+        m_Connection = std::make_unique<Connection>(*native);
     }
     int width = 0;
     int height = 0;
@@ -208,9 +211,6 @@ SDL_Surface& Framebuffer::Pixels() {
 void Framebuffer::Show(int top, int bottom) {
     if (!m_Connection || !m_Connection->picture)
         return;
-    const auto native = Native(m_Window);
-    if (!native)
-        Fail("SDL does not say which Wayland window this is");
     Connection& connection = *m_Connection;
     const SDL_Surface& picture = *connection.picture;
     top = std::clamp(top, 0, picture.h);
@@ -246,7 +246,7 @@ void Framebuffer::Show(int top, int bottom) {
                     static_cast<std::size_t>(free->staleBottom - free->staleTop) * picture.pitch);
         free->staleTop = free->staleBottom = 0;
     }
-    wl_surface* surface = native->surface;
+    wl_surface* surface = connection.surface;
     wl_surface_attach(surface, free->buffer.get(), 0, 0);
     if (wl_proxy_get_version(reinterpret_cast<wl_proxy*>(surface)) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
         wl_surface_damage_buffer(surface, 0, top, picture.w, bottom - top);

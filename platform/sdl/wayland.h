@@ -18,8 +18,6 @@ public:
     /// None for a window of another window system.
     static std::unique_ptr<Framebuffer> Of(SDL_Window* window);
     ~Framebuffer() override;
-    Framebuffer(const Framebuffer&) = delete;
-    Framebuffer& operator=(const Framebuffer&) = delete;
 
     SDL_Surface& Pixels() override;
     /// Throws std::runtime_error when the connection to the compositor has failed, or when it holds on to

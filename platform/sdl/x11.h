@@ -40,8 +40,6 @@ public:
     /// None for a window of another window system, or one that the X server does not know.
     static std::unique_ptr<Framebuffer> Of(SDL_Window* window);
     ~Framebuffer() override;
-    Framebuffer(const Framebuffer&) = delete;
-    Framebuffer& operator=(const Framebuffer&) = delete;
 
     SDL_Surface& Pixels() override;
     void Show(int top, int bottom) override;
