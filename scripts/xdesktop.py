@@ -49,9 +49,9 @@ class Failure(AssertionError):
     pass
 
 
-def wait_for(what, look):
+def wait_for(what, look, patience=PATIENCE_SECONDS):
     """Returns the first true answer of `look`."""
-    deadline = time.monotonic() + PATIENCE_SECONDS
+    deadline = time.monotonic() + patience
     while not (answer := look()):
         if time.monotonic() > deadline:
             raise Failure(f"gave up waiting for {what}")
@@ -85,13 +85,13 @@ class Program:
     def errors(self):
         return self._errors.read_text()
 
-    def wait_for(self, what, look):
+    def wait_for(self, what, look, patience=PATIENCE_SECONDS):
         """Gives up at once when the program ends."""
         def look_while_running():
             if (status := self.process.poll()) is not None:
                 raise Failure(f"{self.name} ended with status {status}: {self.errors().strip()}")
             return look()
-        return wait_for(what, look_while_running)
+        return wait_for(what, look_while_running, patience)
 
     def exit_status(self):
         wait_for(f"{self.name} to end", lambda: self.process.poll() is not None)
@@ -257,19 +257,30 @@ class Desktop:
     def picture(self, area=None):
         """What the screen shows."""
         screen = self.root.get_geometry()
-        left, top, right, bottom = area or (0, 0, screen.width, screen.height)
+        return self._picture(self.root, area or (0, 0, screen.width, screen.height))
+
+    def held_picture(self, class_name, area):
+        """What the shown window of that class holds, in an area of its own, which a compositing manager may not
+        show yet."""
+        return self._picture(self.window(class_name), area)
+
+    @staticmethod
+    def _picture(drawable, area):
+        left, top, right, bottom = area
         size = (right - left, bottom - top)
-        image = self.root.get_image(left, top, *size, X.ZPixmap, 0xFFFFFFFF)
+        image = drawable.get_image(left, top, *size, X.ZPixmap, 0xFFFFFFFF)
         layout, stride = "BGR;16" if image.depth == 16 else "BGRX", len(image.data) // size[1]
         return Image.frombytes("RGB", size, image.data, "raw", layout, stride)
 
-    def press(self, *keys):
-        """Strikes the keys that bear these symbols. "Alt_L+Up" holds one while it strikes the other."""
-        for chord in keys:
+    def press(self, *keys, gap_ms=0):
+        """Strikes the keys that bear these symbols, one after the other or `gap_ms` apart, as the X server
+        counts it. "Alt_L+Up" holds one while it strikes the other."""
+        for number, chord in enumerate(keys):
             symbols = map(XK.string_to_keysym, chord.split("+"))
             codes = [self.connection.keysym_to_keycode(symbol) for symbol in symbols]
             for code in codes:
-                xtest.fake_input(self.connection, X.KeyPress, code)
+                # The server waits that long before it takes the key.
+                xtest.fake_input(self.connection, X.KeyPress, code, time=gap_ms if number and code == codes[0] else 0)
             for code in reversed(codes):
                 xtest.fake_input(self.connection, X.KeyRelease, code)
         self.connection.sync()

@@ -105,6 +105,27 @@ private:
     int m_Shown;
 };
 
+/// Whether SDL queues events of a type, while a tester lives. The host's choice comes back after it, unless
+/// the host has made another one meanwhile.
+class HeldEventState {
+public:
+    HeldEventState(Uint32 type, int state)
+        : m_Type(type), m_State(state), m_Found(SDL_EventState(type, SDL_QUERY)) {
+        SDL_EventState(type, state);
+    }
+    ~HeldEventState() {
+        if (SDL_EventState(m_Type, SDL_QUERY) == m_State)
+            SDL_EventState(m_Type, m_Found);
+    }
+    HeldEventState(const HeldEventState&) = delete;
+    HeldEventState& operator=(const HeldEventState&) = delete;
+
+private:
+    Uint32 m_Type;
+    int m_State;
+    int m_Found;
+};
+
 class StartedVideo {
 public:
     StartedVideo() { StartVideo(); }
@@ -135,6 +156,8 @@ struct VideoSubsystem {
     SwitchedOff screenSaver{SDL_IsScreenSaverEnabled, SDL_EnableScreenSaver, SDL_DisableScreenSaver};
     // An input method would swallow keys.
     SwitchedOff textInput{SDL_IsTextInputActive, SDL_StartTextInput, SDL_StopTextInput};
+    // The window manager's messages about the windows' pictures, which SDL hands over only as these.
+    HeldEventState windowSystemsEvents{SDL_SYSWMEVENT, SDL_ENABLE};
 };
 
 /// The events that other threads push into SDL's one queue: the host's, and SDL's own. Nothing that the loop
@@ -235,8 +258,13 @@ public:
         // No panel is above all others: a window manager denies the keyboard to a screen that it maps below
         // such a panel while the panel has it, and marks the screen as asking for attention. KeepAboveScreens
         // keeps a panel above its screen.
-        const Uint32 style =
-            options.kind == WindowKind::Screen ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR : Uint32{0};
+        // A window manager lets a window of a fixed size cover a monitor only where it is as large as the whole
+        // desktop, and so not beside a second monitor: mutter, muffin and marco do. A Wayland compositor
+        // makes no such difference.
+        const Uint32 style = options.kind == WindowKind::Screen
+                                 ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                                       (m_MonitorWatch ? Uint32{SDL_WINDOW_RESIZABLE} : Uint32{0})
+                                 : Uint32{0};
         const Rect& area = options.bounds;
         SDL_Window* handle = SDL_CreateWindow(options.title.c_str(), area.left, area.top, area.Width(),
                                               area.Height(), style | SDL_WINDOW_HIDDEN);
@@ -273,8 +301,11 @@ private:
 
         SDL_Event event;
         SDL_PumpEvents();
-        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0)
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+            for (sdl::SdlWindow* window : m_Windows)
+                window->CaughtUp();
             return false;
+        }
         m_Pushed.Taken(event);
         if (event.type == SDL_WINDOWEVENT)
             Deliver(event.window);

@@ -83,6 +83,7 @@ void SdlWindow::SetVisible(bool visible) {
                 SDL_SetWindowFullscreen(m_Handle, SDL_WINDOW_FULLSCREEN_DESKTOP);
             else
                 x11::CoverMonitorWhenMapped(m_Handle);
+            x11::StampUserTime(m_Handle, Handles());
         }
         SDL_ShowWindow(m_Handle);
         m_Settling = m_Wayland && m_Kind == WindowKind::Screen;
@@ -94,6 +95,13 @@ void SdlWindow::SetVisible(bool visible) {
         SDL_HideWindow(m_Handle);
     }
     RaisePanels();
+}
+
+std::vector<SDL_Window*> SdlWindow::Handles() const {
+    std::vector<SDL_Window*> handles;
+    for (const SdlWindow* window : m_All)
+        handles.push_back(window->m_Handle);
+    return handles;
 }
 
 void SdlWindow::KeepAboveScreens() {
@@ -135,7 +143,7 @@ void SdlWindow::Focus() {
     // Without a window manager nothing would bring a panel back from under a raised screen.
     if (m_Kind == WindowKind::Panel)
         SDL_RaiseWindow(m_Handle);
-    x11::TakeKeyboard(m_Handle);
+    x11::TakeKeyboard(m_Handle, Handles());
 }
 
 void SdlWindow::SetBounds(const Rect& bounds) {

@@ -31,10 +31,17 @@ public:
     void Handle(const SDL_WindowEvent& event);
     void Handle(const SDL_KeyboardEvent& event);
     void OnMonitorsChanged() { m_Listener.OnSize(); }
+    /// All the events that have come so far have been handled.
+    void CaughtUp() {
+        if (m_Framebuffer)
+            m_Framebuffer->CaughtUp();
+    }
 
     [[nodiscard]] Uint32 Id() const { return SDL_GetWindowID(m_Handle); }
 
 private:
+    /// Those of all the tester's windows.
+    [[nodiscard]] std::vector<SDL_Window*> Handles() const;
     void RaisePanels();
     /// So that a Wayland compositor puts them above the screens, and gives them the keyboard, as it does with
     /// a window that it has just mapped.

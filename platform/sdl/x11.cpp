@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <cstdint>
 #include <vector>
 
 #include "platform/owned.h"
@@ -26,6 +27,61 @@ void AskWindowManager(const NativeWindow& window, const char* request, long firs
     event.xclient.data.l[1] = second;
     XSendEvent(window.display, DefaultRootWindow(window.display), False,
                SubstructureNotifyMask | SubstructureRedirectMask, &event);
+}
+
+struct PROPERTY {
+    ::Window window;
+    Atom name;
+};
+
+Bool IsChangeOf(Display* /*display*/, XEvent* event, XPointer property) {
+    const auto& changed = *reinterpret_cast<const PROPERTY*>(property);
+    return event->type == PropertyNotify && event->xproperty.window == changed.window &&
+           event->xproperty.atom == changed.name;
+}
+
+/// The X server's time now: that of a change to a property of the window that nobody reads. SDL has its
+/// windows report such changes.
+Time ServerTime(const NativeWindow& window) {
+    PROPERTY stamp{window.id, XInternAtom(window.display, "QZ715_TIMESTAMP", False)};
+    XChangeProperty(window.display, window.id, stamp.name, XA_INTEGER, 8, PropModeAppend, nullptr, 0);
+    // The event comes before the answer.
+    XSync(window.display, False);
+    XEvent event;
+    if (!XCheckIfEvent(window.display, &event, &IsChangeOf, reinterpret_cast<XPointer>(&stamp)))
+        return CurrentTime;
+    return event.xproperty.time;
+}
+
+std::optional<Time> CardinalOf(const NativeWindow& window, Atom name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* found = nullptr;
+    std::optional<Time> value;
+    if (XGetWindowProperty(window.display, window.id, name, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &left, &found) == Success &&
+        found) {
+        if (type == XA_CARDINAL && format == 32 && count == 1)
+            value = static_cast<Time>(*reinterpret_cast<const long*>(found));
+        XFree(found);
+    }
+    return value;
+}
+
+/// Now, by the X server's clock, or the user's latest key or click in one of the windows, whichever is later.
+Time LatestUserTime(const NativeWindow& any, std::span<SDL_Window* const> windows) {
+    const Atom userTime = XInternAtom(any.display, "_NET_WM_USER_TIME", False);
+    Time latest = ServerTime(any);
+    for (SDL_Window* window : windows) {
+        const auto native = Native(window);
+        const auto time = native ? CardinalOf(*native, userTime) : std::nullopt;
+        // The clock runs round in 49 days.
+        if (time && (latest == CurrentTime || static_cast<std::int32_t>(*time - latest) > 0))
+            latest = *time;
+    }
+    return latest;
 }
 
 }  // namespace
@@ -128,6 +184,15 @@ void CoverMonitorWhenMapped(SDL_Window* window) {
                     reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
 }
 
+void StampUserTime(SDL_Window* window, std::span<SDL_Window* const> tester) {
+    const auto native = Native(window);
+    if (!native)
+        return;
+    const long time = static_cast<long>(LatestUserTime(*native, tester));
+    XChangeProperty(native->display, native->id, XInternAtom(native->display, "_NET_WM_USER_TIME", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&time), 1);
+}
+
 void CoverMonitor(SDL_Window* window) {
     const auto native = Native(window);
     if (!native)
@@ -137,13 +202,16 @@ void CoverMonitor(SDL_Window* window) {
     AskWindowManager(*native, "_NET_WM_STATE", kAddState, static_cast<long>(fullScreen));
 }
 
-void TakeKeyboard(SDL_Window* window) {
+void TakeKeyboard(SDL_Window* window, std::span<SDL_Window* const> tester) {
     const auto native = Native(window);
     if (!native)
         return;
     // A window manager may still be working on an earlier request, and would undo a focus that we only set.
+    // Without a time it would take its own, which may be later than the next key, and then keep the window
+    // that that key shows from taking the focus.
     constexpr long kOnTheUsersBehalf = 2;
-    AskWindowManager(*native, "_NET_ACTIVE_WINDOW", kOnTheUsersBehalf, CurrentTime);
+    AskWindowManager(*native, "_NET_ACTIVE_WINDOW", kOnTheUsersBehalf,
+                     static_cast<long>(LatestUserTime(*native, tester)));
 
     // Focusing a window whose frame is not shown yet is an error, for which Xlib ends the process.
     XWindowAttributes attributes{};

@@ -4,6 +4,7 @@
 // would go back to that stale size; and how it makes window surfaces is for the host's first one to decide.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ struct SDL_Surface;
 struct SDL_Window;
 
 namespace platform::x11 {
+
+class FrameSync;
 
 /// Follows the layout of the monitors over a connection of its own.
 class MonitorWatch {
@@ -42,7 +45,9 @@ public:
     ~Framebuffer() override;
 
     SDL_Surface& Pixels() override;
+    /// May wait up to a frame for a compositing manager to show the picture before.
     void Show(int top, int bottom) override;
+    void CaughtUp() override;
 
 private:
     struct Target;
@@ -52,6 +57,7 @@ private:
     SDL_Window* m_Window;
     std::unique_ptr<Target> m_Target;
     std::unique_ptr<Image> m_Image;
+    std::unique_ptr<FrameSync> m_Frames;
 };
 
 // These do nothing, or return -1, for a window of another window system.
@@ -62,11 +68,17 @@ void SetClassName(SDL_Window* window, const std::string& name);
 /// Sets the state of the window that is about to be mapped to cover its monitor, panels included, as the
 /// window manager, if there is one, reads it as the window maps.
 void CoverMonitorWhenMapped(SDL_Window* window);
+/// Tells the window manager, before the window maps, that the user has just asked for it. One that keeps
+/// windows from taking the focus otherwise compares the time of the user's last action in it, such as the
+/// Escape that hid it, with that of the focused window, and marks it as asking for attention. `tester` lists
+/// the tester's windows, whose latest key may be later than the X server's clock says it is now.
+void StampUserTime(SDL_Window* window, std::span<SDL_Window* const> tester);
 /// Asks the window manager, if there is one, to let the shown window cover its monitor, panels included.
 /// One that has read the state as the window mapped may have put it in place of an earlier request.
 void CoverMonitor(SDL_Window* window);
-/// Gives the keyboard to the shown window. Of several such calls the last one wins.
-void TakeKeyboard(SDL_Window* window);
+/// Gives the keyboard to the shown window, for the user's latest action in one of the `tester`'s windows. Of
+/// several such calls the last one wins.
+void TakeKeyboard(SDL_Window* window, std::span<SDL_Window* const> tester);
 /// Keeps `window` above `below` even while that one has the focus. Null ends the tie.
 void KeepAbove(SDL_Window* window, SDL_Window* below);
 

@@ -14,6 +14,7 @@
 
 #include "platform/owned.h"
 #include "platform/sdl/x11.h"
+#include "platform/sdl/x11_frames.h"
 #include "platform/sdl/x11_native.h"
 
 namespace platform::x11 {
@@ -175,7 +176,9 @@ std::unique_ptr<Framebuffer> Framebuffer::Of(SDL_Window* window) {
 }
 
 Framebuffer::Framebuffer(SDL_Window* window, std::unique_ptr<Target> target)
-    : m_Window(window), m_Target(std::move(target)) {}
+    : m_Window(window),
+      m_Target(std::move(target)),
+      m_Frames(FrameSync::Of({m_Target->display, m_Target->id})) {}
 
 Framebuffer::~Framebuffer() = default;
 
@@ -198,13 +201,22 @@ void Framebuffer::Show(int top, int bottom) {
     bottom = std::clamp(bottom, top, picture->height);
     const auto width = static_cast<unsigned>(picture->width);
     const auto height = static_cast<unsigned>(bottom - top);
+    if (m_Frames)
+        m_Frames->BeginPicture();
     if (height > 0 && m_Image->shared)
         XShmPutImage(m_Target->display, m_Target->id, m_Target->gc, picture, 0, top, 0, top, width, height,
                      False);
     else if (height > 0)
         XPutImage(m_Target->display, m_Target->id, m_Target->gc, picture, 0, top, 0, top, width, height);
+    if (m_Frames)
+        m_Frames->EndPicture();
     // Also so that the next picture is not drawn into memory that the server still reads.
     XSync(m_Target->display, False);
+}
+
+void Framebuffer::CaughtUp() {
+    if (m_Frames)
+        m_Frames->AnswerRequests();
 }
 
 }  // namespace platform::x11

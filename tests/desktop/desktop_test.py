@@ -9,6 +9,7 @@ import re
 import shutil
 import signal
 import socket
+import struct
 import subprocess
 import sys
 import unittest
@@ -86,8 +87,8 @@ class Case(unittest.TestCase):
         self.program.expect_clean_exit()
         self.assertEqual(self.program.errors(), "")
 
-    def wait_for(self, what, look):
-        return self.program.wait_for(what, look)
+    def wait_for(self, what, look, **patience):
+        return self.program.wait_for(what, look, **patience)
 
     def chart(self, monitor):
         """Waits until the display covers the monitor and shows a chart in its middle. Returns the chart."""
@@ -105,6 +106,40 @@ class Case(unittest.TestCase):
         before = self.chart(FIRST)
         self.desktop.press(*keys)
         return self.wait_for("another chart", lambda: (chart := self.chart(FIRST)) != before and chart)
+
+    def display_state(self):
+        """The names in the display's _NET_WM_STATE."""
+        found = self.desktop.window(DISPLAY).get_full_property(
+            self.desktop.connection.intern_atom("_NET_WM_STATE"), X.AnyPropertyType)
+        return [self.desktop.connection.get_atom_name(atom) for atom in (found.value if found else [])]
+
+    def expect_last_of_quick_pictures(self, send, gaps):
+        """`send` sends two keys at once, or as far apart as a gap says. Each pair of a round leaves the display
+        with the chart that the same keys, sent slowly, left it with, and the monitor ends with that chart."""
+        below_emulator = (0, self.emulator_corner[3], *FIRST[2:])
+        def held():
+            return self.desktop.held_picture(DISPLAY, below_emulator)
+        def holds(chart):
+            return not ImageChops.difference(held(), chart).getbbox()
+        def expect(chart):
+            self.wait_for("the display to hold its chart", lambda: holds(chart))
+            self.wait_for("the monitor to show what the display holds", lambda: not ImageChops.difference(
+                self.desktop.picture(below_emulator), chart).getbbox(), patience=2)
+
+        self.chart(FIRST)
+        charts = [held()]
+        for key in ("Up", "Up"):
+            send((key,), 0)
+            charts.append(self.wait_for("another chart", lambda: not holds(charts[-1]) and held()))
+        send(("Down",), 0)
+        send(("Down",), 0)
+        expect(charts[0])
+        for gap in gaps:
+            for keys, chart in ((("Up", "Up"), charts[2]), (("End", "Return"), charts[2]),
+                                (("Down", "Down"), charts[0])):
+                with self.subTest(keys=keys, gap_ms=gap):
+                    send(keys, gap)
+                    expect(chart)
 
     def expect_emulator_in_charge(self, monitor):
         """It can be seen, and its keys blank the display and bring the chart back."""
@@ -250,9 +285,11 @@ class Bare(Case):
         self.program.stop()
 
     def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
+        """A window manager that keeps windows from taking the focus marked the display as asking for attention
+        where it came back with the time of the Escape that had hidden it, which was older than the key's."""
         self.start_desktop(FIRST)
         self.start_scripted_host()
-        for _ in range(2):  # The second time, FocusDisplay finds it hidden.
+        for shows_it in (False, False, True, True):  # The second time, FocusDisplay finds it hidden.
             self.ask("FocusDisplay")
             self.chart(FIRST)
             self.wait_for("the display to have the keyboard", lambda: self.desktop.has_keyboard(DISPLAY))
@@ -260,11 +297,34 @@ class Bare(Case):
             self.desktop.press("Escape")
             self.wait_for("the display to go", lambda: not self.desktop.window(DISPLAY))
             self.assertTrue(self.ask("DisplayHidden"))
-
-        self.wait_for("the emulator to have the keyboard", lambda: self.desktop.has_keyboard(EMULATOR))
-        self.desktop.press("Return")
-        self.expect_emulator_in_charge(FIRST)
+            if shows_it:
+                self.wait_for("the emulator to have the keyboard", lambda: self.desktop.has_keyboard(EMULATOR))
+                self.desktop.press("Return")
+                self.expect_emulator_in_charge(FIRST)
+                self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.display_state())
         self.end_scripted_host()
+
+    def test_monitor_ends_with_the_last_of_two_quick_keys(self):
+        """A compositing manager that read the display after a picture's damage, as the next picture came, cleared
+        that one's damage with it and kept the first picture on the monitor: mutter did, with keys up to 25 ms
+        apart."""
+        self.start_desktop(FIRST)
+        self.start_host()
+        self.expect_last_of_quick_pictures(lambda keys, gap: self.desktop.press(*keys, gap_ms=gap),
+                                           (0, 1, 2, 5, 10, 15, 20))
+        self.program.stop()
+
+    def test_monitor_ends_with_the_last_of_a_phones_keys(self):
+        port = free_port()
+        self.start_desktop(FIRST)
+        self.start_host("--terminal", "phone", "--port", str(port))
+        codes = {"Up": 4, "Down": 5, "End": 11, "Return": 6}
+        with socket.create_connection(("127.0.0.1", port)) as phone:
+            phone.sendall(struct.pack(">5I", 1, 1, 240, 160, 8))  # Hello; its screens are left unread.
+            # All the keys of a pair in one write.
+            self.expect_last_of_quick_pictures(
+                lambda keys, _: phone.sendall(b"".join(struct.pack(">2I", 2, codes[key]) for key in keys)), (0,))
+        self.program.stop()
 
     def test_display_covers_the_configured_monitor(self):
         self.start_desktop(FIRST, SECOND)
@@ -349,6 +409,12 @@ class Mutter(Case):
 
     def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
         Bare.test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self)
+
+    def test_monitor_ends_with_the_last_of_two_quick_keys(self):
+        Bare.test_monitor_ends_with_the_last_of_two_quick_keys(self)
+
+    def test_monitor_ends_with_the_last_of_a_phones_keys(self):
+        Bare.test_monitor_ends_with_the_last_of_a_phones_keys(self)
 
 
 class Weston(Case):
