@@ -224,10 +224,17 @@ void KeepAbove(SDL_Window* window, SDL_Window* below) {
     const auto native = Native(window);
     if (!native)
         return;
-    if (const auto other = Native(below))
-        XSetTransientForHint(native->display, native->id, other->id);
+    Display* display = native->display;
+    const auto other = Native(below);
+    if (other)
+        XSetTransientForHint(display, native->id, other->id);
     else
-        XDeleteProperty(native->display, native->id, XA_WM_TRANSIENT_FOR);
+        XDeleteProperty(display, native->id, XA_WM_TRANSIENT_FOR);
+    // A window manager keeps a dialog above the window that it belongs to, and may keep an ordinary window below
+    // one that covers a monitor, whatever their tie: marco does. SDL calls every window ordinary.
+    const Atom type = XInternAtom(display, other ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(display, native->id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
 }
 
 }  // namespace platform::x11
