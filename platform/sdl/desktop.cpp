@@ -258,9 +258,9 @@ public:
         // No panel is above all others: a window manager denies the keyboard to a screen that it maps below
         // such a panel while the panel has it, and marks the screen as asking for attention. KeepAboveScreens
         // keeps a panel above its screen.
-        // A window manager lets a window of a fixed size cover a monitor only where it is as large as the whole
-        // desktop, and so not beside a second monitor: mutter, muffin and marco do. A Wayland compositor
-        // makes no such difference.
+        // A window manager lets a window of a fixed size cover a monitor only where it is as large as the
+        // whole desktop, and so not beside a second monitor: mutter, muffin and marco do. A Wayland
+        // compositor makes no such difference.
         const Uint32 style = options.kind == WindowKind::Screen
                                  ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
                                        (m_MonitorWatch ? Uint32{SDL_WINDOW_RESIZABLE} : Uint32{0})

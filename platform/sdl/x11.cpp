@@ -5,9 +5,9 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
-#include <cstdint>
 #include <vector>
 
 #include "platform/owned.h"
@@ -230,9 +230,10 @@ void KeepAbove(SDL_Window* window, SDL_Window* below) {
         XSetTransientForHint(display, native->id, other->id);
     else
         XDeleteProperty(display, native->id, XA_WM_TRANSIENT_FOR);
-    // A window manager keeps a dialog above the window that it belongs to, and may keep an ordinary window below
-    // one that covers a monitor, whatever their tie: marco does. SDL calls every window ordinary.
-    const Atom type = XInternAtom(display, other ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    // A window manager keeps a dialog above the window that it belongs to, and may keep an ordinary window
+    // below one that covers a monitor, whatever their tie: marco does. SDL calls every window ordinary.
+    const Atom type =
+        XInternAtom(display, other ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
     XChangeProperty(display, native->id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
 }
