@@ -444,8 +444,9 @@ class Weston(Case):
         return picture
 
     def emulator(self, chart):
-        """Where the emulator is. Weston places a window where it likes, and keeps its panel above a
-        full-screen window whose child has the keyboard."""
+        """Where the emulator is, with the title bar that the client's decoration plugin draws above its screen.
+        Weston places a window where it likes, and keeps its panel above a full-screen window whose child has the
+        keyboard."""
         below_panel = (0, PANEL, *FIRST[2:])
         def beside_chart():
             shown = self.desktop.picture(below_panel)
@@ -455,7 +456,7 @@ class Weston(Case):
         self.desktop.press("End")
         def alone_on_black():
             left, top, right, bottom = self.desktop.picture(below_panel).getbbox() or (0, 0, 0, 0)
-            return (right - left, bottom - top) == (240, 160) and (left, top, right, bottom)
+            return right - left == 240 and bottom - top > 160 and (left, top, right, bottom)
         area = self.wait_for("the emulator alone on the black display", alone_on_black)
         self.desktop.press("End")
         return area
