@@ -33,6 +33,7 @@ public:
     void OnMonitorsChanged() { m_Listener.OnSize(); }
 
     [[nodiscard]] Uint32 Id() const { return SDL_GetWindowID(m_Handle); }
+    [[nodiscard]] SDL_Window* Handle() const { return m_Handle; }
 
 private:
     void RaisePanels();
