@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <condition_variable>
+#include <exception>
 
 #include "platform/report.h"
 
@@ -37,7 +38,16 @@ bool MessageLoop::DispatchPending() {
 
 bool MessageLoop::DispatchEvent() {
     bool any = true;
-    RunReporting("handling a window event", [&] { any = m_Source && m_Source->DispatchEvent(); });
+    std::exception_ptr lost;
+    RunReporting("handling a window event", [&] {
+        try {
+            any = m_Source && m_Source->DispatchEvent();
+        } catch (const ConnectionLost&) {
+            lost = std::current_exception();
+        }
+    });
+    if (lost)
+        std::rethrow_exception(lost);
     return any;
 }
 

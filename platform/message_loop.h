@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/wakeup.h"
@@ -13,13 +14,19 @@ namespace platform {
 
 using Task = std::function<void()>;
 
+/// The window system can no longer be reached. It ends the loop, where any other failure is reported.
+class ConnectionLost : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// The window system, as the loop sees it.
 class EventSource {
 public:
     virtual ~EventSource() = default;
 
     /// Handles one event, so that the end of an exposure never waits behind a held key. Returns false
-    /// when none has arrived.
+    /// when none has arrived. Throws ConnectionLost from then on once the window system is gone.
     virtual bool DispatchEvent() = 0;
     /// Adds what becomes readable when an event arrives. Returns false if events can come without that, and
     /// the loop then looks again soon.
@@ -32,9 +39,10 @@ class MessageLoop {
 public:
     static MessageLoop& Instance();
 
-    /// Sleeps and dispatches until Quit.
+    /// Sleeps and dispatches until Quit. Throws ConnectionLost, as DispatchPending does.
     void Run();
-    /// Dispatches what is waiting. Returns false, once, after Quit.
+    /// Dispatches what is waiting. Returns false, once, after Quit. Throws the source's ConnectionLost, at
+    /// every call for as long as that source is set.
     bool DispatchPending();
     /// Sleeps until there may be something to dispatch. A negative time is no limit.
     void WaitForWork(int timeoutMs = -1);

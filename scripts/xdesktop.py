@@ -187,7 +187,7 @@ class Desktop:
     def start_weston(self, scale=1, xwayland=False):
         """A Wayland compositor whose output is a window as large as this server's screen, and whose keyboard
         is this server's. The sandbox's programs are its clients from now on: natively, or through its X
-        server, which Xlib for Python cannot reach beside this one: it mixes up their events."""
+        server, which Xlib for Python cannot reach beside this one: it mixes up their events. Returns weston."""
         screen = self.root.get_geometry()
         runtime = self._sandbox.folder / "runtime"
         runtime.mkdir(mode=0o700, exist_ok=True)
@@ -206,6 +206,7 @@ class Desktop:
         else:
             del self._sandbox.environment["DISPLAY"]
             self._sandbox.environment["WAYLAND_DISPLAY"] = "wayland-qz715"
+        return weston
 
     def start_window_manager(self, name="openbox"):
         if name == "openbox":

@@ -292,6 +292,9 @@ public:
 
 private:
     bool DispatchEvent() override {
+        // Before SDL looks for events: where the connection failed with some of them still queued, libdecor,
+        // which draws the frames of SDL's Wayland windows, would go on dispatching them for ever.
+        ThrowIfLost();
         if (m_MonitorWatch && m_MonitorWatch->TakeChange()) {
             // A copy, since a listener may open a window.
             for (sdl::SdlWindow* window : std::vector(m_Windows))
@@ -311,11 +314,21 @@ private:
             Deliver(event.window);
         else if (event.type == SDL_KEYDOWN)
             Deliver(event.key);
-        else if (event.type == SDL_QUIT)
+        else if (event.type == SDL_QUIT) {
             // SDL's handler makes it of Ctrl+C where the host's video started before the tester, and any of
-            // the host's threads may push it.
+            // the host's threads may push it; but SDL's Wayland driver makes it of a lost connection too.
+            ThrowIfLost();
             MessageLoop::Instance().Quit();
+        }
         return true;
+    }
+
+    /// The connection is SDL's one, which every window shares, and its failure stays.
+    void ThrowIfLost() const {
+        if (m_Windows.empty())
+            return;
+        if (auto lost = wayland::LostConnection(m_Windows.front()->Handle()))
+            throw ConnectionLost(*lost);
     }
 
     template <typename Event>

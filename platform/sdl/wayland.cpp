@@ -218,11 +218,12 @@ void Framebuffer::Show(int top, int bottom) {
     for (const auto& buffer : connection.buffers)
         buffer->Stale(top, bottom);
 
+    // Where the connection has failed, the loop ends with the reason as it next looks for events.
     const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
     Buffer* free = nullptr;
     while (true) {
         if (wl_display_dispatch_queue_pending(connection.display, connection.queue.get()) < 0)
-            Fail("the connection to the compositor has failed");
+            return;
         const auto found =
             std::ranges::find(connection.buffers, false, [](const auto& buffer) { return buffer->held; });
         if (found != connection.buffers.end()) {
@@ -236,7 +237,7 @@ void Framebuffer::Show(int top, int bottom) {
         if (std::chrono::steady_clock::now() >= deadline)
             Fail("the compositor holds on to every picture");
         if (!connection.TakeAnswers(deadline))
-            Fail("the connection to the compositor has failed");
+            return;
     }
 
     if (free->staleTop < free->staleBottom) {
@@ -254,8 +255,7 @@ void Framebuffer::Show(int top, int bottom) {
         wl_surface_damage(surface, 0, top, picture.w, bottom - top);
     wl_surface_commit(surface);
     free->held = true;
-    if (wl_display_roundtrip_queue(connection.display, connection.queue.get()) < 0)
-        Fail("the connection to the compositor has failed");
+    wl_display_roundtrip_queue(connection.display, connection.queue.get());
 }
 
 bool IsWayland(SDL_Window* window) {
@@ -265,6 +265,14 @@ bool IsWayland(SDL_Window* window) {
 int Socket(SDL_Window* window) {
     const auto native = Native(window);
     return native ? wl_display_get_fd(native->display) : -1;
+}
+
+std::optional<std::string> LostConnection(SDL_Window* window) {
+    const auto native = Native(window);
+    const int error = native ? wl_display_get_error(native->display) : 0;
+    if (error == 0)
+        return std::nullopt;
+    return std::string("lost the connection to the Wayland compositor: ") + std::strerror(error);
 }
 
 void KeepAbove(SDL_Window* window, SDL_Window* below) {

@@ -4,6 +4,8 @@
 // OpenGL only where the host lets it; and it cannot tie a window to another one for good.
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/sdl/framebuffer.h"
 
@@ -20,8 +22,8 @@ public:
     ~Framebuffer() override;
 
     SDL_Surface& Pixels() override;
-    /// Throws std::runtime_error when the connection to the compositor has failed, or when it holds on to
-    /// every picture for longer than a picture may wait.
+    /// Shows nothing once the connection to the compositor has failed, which ends the message loop. Throws
+    /// std::runtime_error when the compositor holds on to every picture for longer than a picture may wait.
     void Show(int top, int bottom) override;
 
 private:
@@ -37,6 +39,9 @@ private:
 bool IsWayland(SDL_Window* window);
 /// The socket on which the window's events arrive, or -1 for a window of another window system.
 int Socket(SDL_Window* window);
+/// Why SDL's one connection to the compositor, which all its Wayland windows share, has failed; nothing while
+/// it holds, or for a window of another window system.
+std::optional<std::string> LostConnection(SDL_Window* window);
 /// Keeps `window` above `below`, where both are shown, as a child is above its parent. Null ends the tie.
 void KeepAbove(SDL_Window* window, SDL_Window* below);
 /// Says once on stderr, for the whole process, that the calibration does not hold where the compositor

@@ -38,6 +38,7 @@ public:
     }
 
     [[nodiscard]] Uint32 Id() const { return SDL_GetWindowID(m_Handle); }
+    [[nodiscard]] SDL_Window* Handle() const { return m_Handle; }
 
 private:
     /// Those of all the tester's windows.

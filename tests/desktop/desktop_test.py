@@ -423,12 +423,13 @@ class Weston(Case):
 
     def start_weston(self, **options):
         self.start_desktop(FIRST)
-        self.desktop.start_weston(**options)
+        weston = self.desktop.start_weston(**options)
         if not options.get("xwayland"):
             # SDL's Wayland driver leaves blocks behind as its video ends, some of them in the libraries that it
             # has unloaded by then, where no suppression can name them.
             options = os.environ.get("ASAN_OPTIONS", "")
             self.sandbox.environment["ASAN_OPTIONS"] = f"{options}:detect_leaks=0" if options else "detect_leaks=0"
+        return weston
 
     def alone(self):
         """The whole monitor, as it shows a chart with no window in front of it."""
@@ -495,6 +496,30 @@ class Weston(Case):
         self.program.process.stdin.close()
         self.program.expect_clean_exit()
         self.assertEqual(self.program.errors().count("the calibration does not hold"), 1, self.program.errors())
+
+    def test_host_fails_when_the_compositor_ends(self):
+        """SDL's Wayland driver makes its quit event of the lost connection, which the loop took for a request to
+        end: the host said nothing, or only that painting had failed, and ended with 0."""
+        def mostly(colour):
+            row = self.desktop.picture((0, FIRST[3] - 1, *FIRST[2:]))
+            return list(row.getdata()).count(colour) > FIRST[2] // 2
+
+        for how, typing in itertools.product((signal.SIGKILL, signal.SIGTERM), (False, True)):
+            with self.subTest(signal=how.name, typing=typing):
+                weston = self.start_weston()
+                self.start_host()
+                self.wait_for("the chart", lambda: mostly((255, 255, 255)))
+                self.desktop.press("End")
+                self.wait_for("a black display", lambda: mostly((0, 0, 0)))
+                self.desktop.press("End")
+                self.wait_for("the chart again", lambda: mostly((255, 255, 255)))
+                said = len(self.program.errors().splitlines())
+                if typing:
+                    self.desktop.press(*["Up", "Down"] * 20)
+                weston.process.send_signal(how)
+                self.assertEqual(self.program.exit_status(), 1, self.program.errors())
+                self.assertRegex("\n".join(self.program.errors().splitlines()[said:]),
+                                 r"\Aqz715-host: [^\n]*connection to the Wayland compositor[^\n]*\Z")
 
     def x_window(self, class_name):
         """The shown window of that class on weston's X server, as its id, area and state, else None."""

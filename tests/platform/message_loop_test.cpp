@@ -100,6 +100,25 @@ TEST_F(MessageLoopTest, ExceptionsAreReportedAndEndNeitherTheLoopNorACaller) {
                 AllOf(HasSubstr("from a key"), HasSubstr("unknown error"), HasSubstr("from a menu")));
 }
 
+TEST_F(MessageLoopTest, ALostWindowSystemEndsTheLoopAndEveryDispatchWithItsReason) {
+    // Twice, so that a loop that took it for any other failure comes to an end.
+    Events gone([calls = 0]() mutable {
+        return ++calls > 2 ? false : throw ConnectionLost("the compositor has gone");
+    });
+    m_Loop.SetEventSource(&gone);
+    testing::internal::CaptureStderr();
+    // Even where the loop was to end anyway.
+    m_Mailbox.Post([&] { m_Loop.Quit(); });
+    EXPECT_THROW(m_Loop.Run(), ConnectionLost);
+    try {
+        m_Loop.DispatchPending();
+        ADD_FAILURE() << "DispatchPending returned";
+    } catch (const ConnectionLost& lost) {
+        EXPECT_STREQ(lost.what(), "the compositor has gone");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(MessageLoopTest, EndlessTasksAndAHeldKeyTakeTurns) {
     std::string order;
     const Task again = [&] {

@@ -160,10 +160,13 @@ public:
     /// Returns after Quit, when the user closes the emulator window, or at SDL's quit event: the one that SDL
     /// makes of Ctrl+C in a host that started SDL's video before its first tester, or one that any thread
     /// pushes. Events that the host's other threads push with SDL_PushEvent are taken as they come, within
-    /// 100 ms, even while nothing else happens.
+    /// 100 ms, even while nothing else happens. Throws std::runtime_error, which names the lost connection,
+    /// when the Wayland compositor has gone, and so at every later call while a tester lives: the testers can
+    /// then only be destroyed. Where the X server goes, Xlib ends the process with status 1 instead.
     static void Run();
     /// For a host with a loop of its own: handles what is waiting, and returns false where Run would have
-    /// returned. A timed exposure runs long by however late this is called.
+    /// returned, and throws where it would have thrown. A timed exposure runs long by however late this is
+    /// called.
     static bool DispatchPending();
     /// May be called on any thread, and in a signal handler.
     static void Quit() noexcept;
