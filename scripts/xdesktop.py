@@ -10,6 +10,7 @@ import tempfile
 import time
 from pathlib import Path
 
+from gi.repository import Gio, GLib
 from PIL import Image
 from Xlib import X, XK, display, error
 from Xlib.ext import xtest
@@ -21,6 +22,9 @@ LOOK_AGAIN_SECONDS = 0.03
 # Window classes.
 DISPLAY = "VftDisplay"
 EMULATOR = "TelepadDeviceWindow"
+
+# Where mutter takes its monitors from a user's display settings.
+MUTTER_DISPLAY_CONFIG = "org.gnome.Mutter.DisplayConfig"
 
 # The server itself: Debian's wrapper of the same name refuses a user who is not at the console.
 XORG = shutil.which("Xorg", path="/usr/lib/xorg:/usr/libexec") or "Xorg"
@@ -157,6 +161,8 @@ class Desktop:
         self.connection = display.Display(sandbox.environment["DISPLAY"])
         sandbox.callback(self.connection.close)
         self.root = self.connection.screen().root
+        self._monitors = {}  # Their areas, by number.
+        self._mutter = None  # Its bus, once it sets the monitors.
 
     @classmethod
     def fixed(cls, sandbox, width, height, depth=24, shared_memory=True):
@@ -180,9 +186,62 @@ class Desktop:
         output, mode = f"DUMMY{number}", "-".join(map(str, (number, *area)))
         size = (right - left, bottom - top)
         timings = [str(length + blanking) for length in size for blanking in (0, 8, 16, 24)]
+        self._monitors[number] = area
+        serial = self._mutter and self._mutter_state()[0]
         self.run("xrandr", "--newmode", mode, "60", *timings)
         self.run("xrandr", "--addmode", output, mode)
-        self.run("xrandr", "--output", output, "--mode", mode, "--pos", f"{left}x{top}")
+        if not self._mutter:
+            self.run("xrandr", "--output", output, "--mode", mode, "--pos", f"{left}x{top}")
+            return
+        # A new mode is a new monitor to mutter, which then sets them all to their preferred modes.
+        wait_for(f"mutter to see {output}'s new mode", lambda: self._mutter_state()[0] != serial)
+        self._apply_monitors()
+
+    def unplug(self, number):
+        del self._monitors[number]
+        if self._mutter:
+            self._apply_monitors()
+        else:
+            self.run("xrandr", "--output", f"DUMMY{number}", "--off")
+
+    def monitors(self):
+        """The areas that the server's outputs show."""
+        resources = self.root.xrandr_get_screen_resources_current()
+        crtcs = (self.connection.xrandr_get_crtc_info(crtc, resources.config_timestamp) for crtc in resources.crtcs)
+        return {(crtc.x, crtc.y, crtc.x + crtc.width, crtc.y + crtc.height) for crtc in crtcs if crtc.mode}
+
+    def _ask_mutter(self, method, arguments=None, service=MUTTER_DISPLAY_CONFIG):
+        """Calls a method of a service on mutter's bus, at the object of the service's name."""
+        path = "/" + service.replace(".", "/")
+        return self._mutter.call_sync(service, path, service, method, arguments, None, Gio.DBusCallFlags.NONE, -1,
+                                      None).unpack()
+
+    def _mutter_state(self):
+        """Its serial, and the modes of each output by size. Where two have one size, the newer one counts."""
+        serial, outputs, *_ = self._ask_mutter("GetCurrentState")
+        return serial, {output[0]: {mode[1:3]: mode[0] for mode in modes} for output, modes, _ in outputs}
+
+    def _apply_monitors(self):
+        """Asks mutter for the monitors of `set_monitor`, as a user's display settings do, until it takes them.
+        It refuses a request that crosses a change of its own."""
+        def applied():
+            serial, modes = self._mutter_state()
+            layout = []
+            for number, (left, top, right, bottom) in self._monitors.items():
+                output = f"DUMMY{number}"
+                mode = modes[output][(right - left, bottom - top)]
+                layout.append((left, top, 1.0, 0, number == 0, [(output, mode, {})]))
+            temporary = 1
+            try:
+                self._ask_mutter("ApplyMonitorsConfig", GLib.Variant(
+                    "(uua(iiduba(ssa{sv}))a{sv})", (serial, temporary, layout, {})))
+            except GLib.Error as refusal:
+                if "stale" not in refusal.message:
+                    raise
+                return False
+            return True
+        wait_for("mutter to take the monitors", applied)
+        wait_for("the monitors to be set", lambda: self.monitors() == set(self._monitors.values()))
 
     def start_weston(self, scale=1, xwayland=False):
         """A Wayland compositor whose output is a window as large as this server's screen, and whose keyboard
@@ -213,15 +272,25 @@ class Desktop:
             ready = self._sandbox.folder / "openbox-ready"
             self._sandbox.start("openbox", "--startup", f"touch '{ready}'").wait_for("openbox", ready.exists)
             return
-        # Mutter wants a session bus of its own, and manages and composites once it owns the selection.
+        # Mutter and marco want a session bus of their own, and manage and composite once they own the selection.
         bus = self._sandbox.start("dbus-daemon", "--session", "--nofork", "--print-address=1")
         address = bus.wait_for("the session bus", bus.lines)[0]
         runtime = self._sandbox.folder / "runtime"
         runtime.mkdir(mode=0o700, exist_ok=True)
-        mutter = self._sandbox.start("mutter", "--x11", "--replace", "--sm-disable", environment={
+        options = {"mutter": ("--x11",), "marco": ("--composite",)}[name]
+        manager = self._sandbox.start(name, *options, "--replace", "--sm-disable", environment={
             "DBUS_SESSION_BUS_ADDRESS": address, "XDG_RUNTIME_DIR": str(runtime)})
         selection = self.connection.intern_atom(f"_NET_WM_CM_S{self.connection.get_default_screen()}")
-        mutter.wait_for("mutter to composite", lambda: self.connection.get_selection_owner(selection) != X.NONE)
+        manager.wait_for(f"{name} to composite", lambda: self.connection.get_selection_owner(selection) != X.NONE)
+        if name == "marco":
+            return
+        self._mutter = Gio.DBusConnection.new_for_address_sync(address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                                                               | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+        serves = GLib.Variant("(s)", (MUTTER_DISPLAY_CONFIG,))
+        manager.wait_for("mutter's display settings",
+                         lambda: self._ask_mutter("NameHasOwner", serves, service="org.freedesktop.DBus")[0])
+        if self._monitors:
+            self._apply_monitors()
 
     def window(self, class_name):
         """The window of that class if it is shown, else None."""
@@ -240,6 +309,12 @@ class Desktop:
             return None
         size, corner = window.get_geometry(), self.root.translate_coords(window, 0, 0)
         return (corner.x, corner.y, corner.x + size.width, corner.y + size.height)
+
+    def state(self, class_name):
+        """The names in the _NET_WM_STATE of the shown window of that class."""
+        window, atom = self.window(class_name), self.connection.intern_atom("_NET_WM_STATE")
+        found = window and window.get_full_property(atom, X.AnyPropertyType)
+        return {self.connection.get_atom_name(name) for name in found.value} if found else set()
 
     def has_keyboard(self, class_name):
         window = self.window(class_name)

@@ -16,7 +16,6 @@ import unittest
 from pathlib import Path
 
 from PIL import Image, ImageChops, ImageOps
-from Xlib import X
 from xdesktop import DISPLAY, EMULATOR, Desktop, Sandbox, is_blank, wait_for
 
 APPLICATION = Path(sys.argv.pop(1)).resolve()
@@ -155,6 +154,14 @@ class Case(unittest.TestCase):
         self.desktop.press("End")
         self.assertEqual(self.chart(monitor), chart)
 
+    def expect_full_screen_display(self, monitor):
+        """Where a window manager manages, it knows that the display covers its monitor."""
+        self.expect_emulator_in_charge(monitor)
+        if self.managed:
+            self.wait_for("the display to be full screen",
+                          lambda: "_NET_WM_STATE_FULLSCREEN" in self.desktop.state(DISPLAY))
+            self.assertEqual(self.desktop.area(DISPLAY), monitor)
+
 
 class Window(Case):
     SIZE = (301, 203)  # Odd, so that rows are padded and the fast copy has a remainder.
@@ -242,29 +249,21 @@ class Bare(Case):
         """SDL makes a window anew where it goes through OpenGL for its surface, which a host that drew first
         may have chosen for every window; what was set on the old one was lost."""
         self.start_desktop(FIRST)
-        atom = self.desktop.connection.intern_atom
         for options in ((), ("--draws-first",)):
             with self.subTest(options=options):
                 self.start_scripted_host(*options)
-                self.expect_emulator_in_charge(FIRST)
+                self.expect_full_screen_display(FIRST)
                 display, emulator = self.desktop.window(DISPLAY), self.desktop.window(EMULATOR)
                 self.assertEqual(emulator.get_wm_transient_for(), display)
-                if self.managed:
-                    def state():
-                        return display.get_full_property(atom("_NET_WM_STATE"), X.AnyPropertyType)
-                    self.wait_for("the display to be full screen",
-                                  lambda: (found := state()) and atom("_NET_WM_STATE_FULLSCREEN") in found.value)
-                    self.assertNotIn(atom("_NET_WM_STATE_DEMANDS_ATTENTION"), state().value)
+                self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.desktop.state(DISPLAY))
                 self.end_scripted_host()
 
     def test_display_asks_for_no_attention_when_shown_again(self):
         self.start_desktop(FIRST)
         self.start_scripted_host()
-        atom = self.desktop.connection.intern_atom
         for _ in range(2):
             self.expect_emulator_in_charge(FIRST)
-            state = self.desktop.window(DISPLAY).get_full_property(atom("_NET_WM_STATE"), X.AnyPropertyType)
-            self.assertNotIn(atom("_NET_WM_STATE_DEMANDS_ATTENTION"), state.value if state else [])
+            self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.desktop.state(DISPLAY))
             self.ask("Hide")
             self.wait_for("the display to go", lambda: not self.desktop.window(DISPLAY))
             self.ask("Show")
@@ -329,15 +328,15 @@ class Bare(Case):
     def test_display_covers_the_configured_monitor(self):
         self.start_desktop(FIRST, SECOND)
         self.start_host("--monitor", "1")
-        self.expect_emulator_in_charge(SECOND)
+        self.expect_full_screen_display(SECOND)
         self.assertLess(self.desktop.area(EMULATOR)[2], FIRST[2])
         self.program.stop()
 
         self.start_scripted_host()
-        self.expect_emulator_in_charge(SECOND)
+        self.expect_full_screen_display(SECOND)
         for number, monitor in ((0, FIRST), (1, SECOND), (2, FIRST)):  # The primary one stands in.
             self.ask(f"Monitor {number}")
-            self.expect_emulator_in_charge(monitor)
+            self.expect_full_screen_display(monitor)
         self.end_scripted_host()
 
     def test_change_of_resolution_is_followed_and_asks_for_calibration(self):
@@ -350,7 +349,7 @@ class Bare(Case):
             self.desktop.set_monitor(0, monitor)
             self.assertEqual(self.chart(monitor), chart)
             self.assertTrue(self.ask("RequiresCalibration"))
-            self.expect_emulator_in_charge(monitor)
+            self.expect_full_screen_display(monitor)
         self.end_scripted_host()
 
     def test_display_follows_a_monitor_that_is_unplugged_and_comes_back(self):
@@ -358,11 +357,11 @@ class Bare(Case):
         self.start_scripted_host()
         self.ask("Monitor 1")
         self.ask("SaveCalibrationDimensions")
-        self.desktop.run("xrandr", "--output", "DUMMY1", "--off")
-        self.expect_emulator_in_charge(FIRST)
+        self.desktop.unplug(1)
+        self.expect_full_screen_display(FIRST)
         self.assertTrue(self.ask("RequiresCalibration"))
         self.desktop.set_monitor(1, (1280, 0, 2880, 900))
-        self.expect_emulator_in_charge((1280, 0, 2880, 900))
+        self.expect_full_screen_display((1280, 0, 2880, 900))
         self.assertFalse(self.ask("RequiresCalibration"))
         self.end_scripted_host()
 
@@ -388,27 +387,26 @@ class Openbox(Bare):
     managed = True
 
 
-class Mutter(Case):
+class Mutter(Bare):
     """GNOME's window and compositing manager on X11."""
 
     managed = True
     window_manager = "mutter"
     emulator_corner = (0, 0, 280, 240)
 
-    def test_emulator_stays_above_the_display_and_keeps_the_keyboard(self):
-        Bare.test_emulator_stays_above_the_display_and_keeps_the_keyboard(self)
 
-    def test_windows_are_as_they_should_be_when_the_host_drew_through_sdl_first(self):
-        Bare.test_windows_are_as_they_should_be_when_the_host_drew_through_sdl_first(self)
+class Marco(Bare):
+    """MATE's window and compositing manager."""
 
-    def test_display_asks_for_no_attention_when_shown_again(self):
-        Bare.test_display_asks_for_no_attention_when_shown_again(self)
+    managed = True
+    window_manager = "marco"
+    emulator_corner = (0, 0, 280, 240)
 
-    def test_display_shows_its_chart_at_once_when_unblanked(self):
-        Bare.test_display_shows_its_chart_at_once_when_unblanked(self)
-
-    def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
-        Bare.test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self)
+    def test_emulator_is_above_the_display_with_the_keyboard_from_the_start(self):
+        self.start_desktop(FIRST)
+        self.start_host()
+        self.expect_full_screen_display(FIRST)
+        self.program.stop()
 
     def test_monitor_ends_with_the_last_of_two_quick_keys(self):
         Bare.test_monitor_ends_with_the_last_of_two_quick_keys(self)
