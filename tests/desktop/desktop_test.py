@@ -106,12 +106,6 @@ class Case(unittest.TestCase):
         self.desktop.press(*keys)
         return self.wait_for("another chart", lambda: (chart := self.chart(FIRST)) != before and chart)
 
-    def display_state(self):
-        """The names in the display's _NET_WM_STATE."""
-        found = self.desktop.window(DISPLAY).get_full_property(
-            self.desktop.connection.intern_atom("_NET_WM_STATE"), X.AnyPropertyType)
-        return [self.desktop.connection.get_atom_name(atom) for atom in (found.value if found else [])]
-
     def expect_last_of_quick_pictures(self, send, gaps):
         """`send` sends two keys at once, or as far apart as a gap says. Each pair of a round leaves the display
         with the chart that the same keys, sent slowly, left it with, and the monitor ends with that chart."""
@@ -300,7 +294,7 @@ class Bare(Case):
                 self.wait_for("the emulator to have the keyboard", lambda: self.desktop.has_keyboard(EMULATOR))
                 self.desktop.press("Return")
                 self.expect_emulator_in_charge(FIRST)
-                self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.display_state())
+                self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.desktop.state(DISPLAY))
         self.end_scripted_host()
 
     def test_monitor_ends_with_the_last_of_two_quick_keys(self):
@@ -407,12 +401,6 @@ class Marco(Bare):
         self.start_host()
         self.expect_full_screen_display(FIRST)
         self.program.stop()
-
-    def test_monitor_ends_with_the_last_of_two_quick_keys(self):
-        Bare.test_monitor_ends_with_the_last_of_two_quick_keys(self)
-
-    def test_monitor_ends_with_the_last_of_a_phones_keys(self):
-        Bare.test_monitor_ends_with_the_last_of_a_phones_keys(self)
 
 
 class Weston(Case):
