@@ -67,9 +67,11 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::SetVisible(bool visible) {
-    m_Visible = visible;
+    const bool shown = std::exchange(m_Visible, visible);
     m_ShowsBlack = false;
     if (visible) {
+        if (!shown)
+            x11::AwaitWithdrawal(m_Handle);
         // A window manager leaves a hidden window where it last put it.
         if (m_Kind == WindowKind::Screen) {
             // SDL keeps the position of a window that covers a monitor for when it no longer does.

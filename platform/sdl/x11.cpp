@@ -3,8 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -151,6 +153,44 @@ void SetClassName(SDL_Window* window, const std::string& name) {
         std::string text = name;
         XClassHint hint{text.data(), text.data()};
         XSetClassHint(native->display, native->id, &hint);
+    }
+}
+
+void AwaitWithdrawal(SDL_Window* window) {
+    const auto native = Native(window);
+    if (!native)
+        return;
+    Display* display = native->display;
+    PROPERTY state{native->id, XInternAtom(display, "WM_STATE", False)};
+    const auto withdrawn = [&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long left = 0;
+        unsigned char* found = nullptr;
+        constexpr long kWithdrawnState = 0;
+        bool done = true;
+        if (XGetWindowProperty(display, state.window, state.name, 0, 1, False, state.name, &type, &format,
+                               &count, &left, &found) == Success &&
+            found) {
+            done = count < 1 || format != 32 || *reinterpret_cast<const long*>(found) == kWithdrawnState;
+            XFree(found);
+        }
+        return done;
+    };
+    // A window manager that has gone leaves the state behind, and the window is then for us to use at once.
+    constexpr auto kLongestWithdrawal = std::chrono::milliseconds(500);
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWithdrawal;
+    while (!withdrawn()) {
+        XEvent event;
+        while (!XCheckIfEvent(display, &event, &IsChangeOf, reinterpret_cast<XPointer>(&state))) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0)
+                return;
+            pollfd socket{ConnectionNumber(display), POLLIN, 0};
+            poll(&socket, 1, static_cast<int>(left));
+        }
     }
 }
 

@@ -65,6 +65,9 @@ private:
 /// The socket on which the window's events arrive.
 int Socket(SDL_Window* window);
 void SetClassName(SDL_Window* window, const std::string& name);
+/// Waits, for half a second at most, until the window manager has done with a window that was hidden, before
+/// it is used again: one that still has it may take it from where SDL looks for it, which ends the process.
+void AwaitWithdrawal(SDL_Window* window);
 /// Sets the state of the window that is about to be mapped to cover its monitor, panels included, as the
 /// window manager, if there is one, reads it as the window maps.
 void CoverMonitorWhenMapped(SDL_Window* window);
