@@ -415,6 +415,9 @@ class Weston(Case):
             # has unloaded by then, where no suppression can name them.
             options = os.environ.get("ASAN_OPTIONS", "")
             self.sandbox.environment["ASAN_OPTIONS"] = f"{options}:detect_leaks=0" if options else "detect_leaks=0"
+            # The decoration plugin draws the emulator's title through Pango, which starts fontconfig on a thread
+            # of its own. ThreadSanitizer cannot see the locks of libraries that are not instrumented.
+            self.sandbox.environment["TSAN_OPTIONS"] = "ignore_noninstrumented_modules=1"
         return weston
 
     def alone(self):
