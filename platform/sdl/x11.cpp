@@ -185,7 +185,8 @@ void AwaitWithdrawal(SDL_Window* window) {
         XEvent event;
         while (!XCheckIfEvent(display, &event, &IsChangeOf, reinterpret_cast<XPointer>(&state))) {
             const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count();
             if (left <= 0)
                 return;
             pollfd socket{ConnectionNumber(display), POLLIN, 0};
