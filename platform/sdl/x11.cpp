@@ -55,38 +55,57 @@ Time ServerTime(const NativeWindow& window) {
     return event.xproperty.time;
 }
 
-std::optional<Time> CardinalOf(const NativeWindow& window, Atom name) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* found = nullptr;
-    std::optional<Time> value;
-    if (XGetWindowProperty(window.display, window.id, name, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &left, &found) == Success &&
-        found) {
-        if (type == XA_CARDINAL && format == 32 && count == 1)
-            value = static_cast<Time>(*reinterpret_cast<const long*>(found));
-        XFree(found);
-    }
-    return value;
-}
-
 /// Now, by the X server's clock, or the user's latest key or click in one of the windows, whichever is later.
 Time LatestUserTime(const NativeWindow& any, std::span<SDL_Window* const> windows) {
     const Atom userTime = XInternAtom(any.display, "_NET_WM_USER_TIME", False);
     Time latest = ServerTime(any);
     for (SDL_Window* window : windows) {
         const auto native = Native(window);
-        const auto time = native ? CardinalOf(*native, userTime) : std::nullopt;
+        const auto found = native ? PropertyOf(*native, userTime, XA_CARDINAL, 1) : std::vector<long>();
+        if (found.empty())
+            continue;
         // The clock runs round in 49 days.
-        if (time && (latest == CurrentTime || static_cast<std::int32_t>(*time - latest) > 0))
-            latest = *time;
+        const auto time = static_cast<Time>(found.front());
+        if (latest == CurrentTime || static_cast<std::int32_t>(time - latest) > 0)
+            latest = time;
     }
     return latest;
 }
 
 }  // namespace
+
+std::vector<long> PropertyOf(const NativeWindow& window, Atom name, Atom type, long most) {
+    Atom found = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* items = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(window.display, window.id, name, 0, most, False, type, &found, &format, &count,
+                           &left, &items) == Success &&
+        items) {
+        // Xlib hands out items of 32 bits as longs.
+        if (found == type && format == 32) {
+            const auto* longs = reinterpret_cast<const long*>(items);
+            values.assign(longs, longs + count);
+        }
+        XFree(items);
+    }
+    return values;
+}
+
+bool TakeEvent(Display* display, Bool (*matches)(Display*, XEvent*, XPointer), XPointer argument,
+               std::chrono::steady_clock::time_point deadline, XEvent& event) {
+    while (!XCheckIfEvent(display, &event, matches, argument)) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd socket{ConnectionNumber(display), POLLIN, 0};
+        poll(&socket, 1, static_cast<int>(left));
+    }
+    return true;
+}
 
 struct MonitorWatch::Connection {
     Owned<Display, XCloseDisplay> display{XOpenDisplay(nullptr)};
@@ -163,35 +182,17 @@ void AwaitWithdrawal(SDL_Window* window) {
     Display* display = native->display;
     PROPERTY state{native->id, XInternAtom(display, "WM_STATE", False)};
     const auto withdrawn = [&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0;
-        unsigned long left = 0;
-        unsigned char* found = nullptr;
         constexpr long kWithdrawnState = 0;
-        bool done = true;
-        if (XGetWindowProperty(display, state.window, state.name, 0, 1, False, state.name, &type, &format,
-                               &count, &left, &found) == Success &&
-            found) {
-            done = count < 1 || format != 32 || *reinterpret_cast<const long*>(found) == kWithdrawnState;
-            XFree(found);
-        }
-        return done;
+        const auto found = PropertyOf(*native, state.name, state.name, 1);
+        return found.empty() || found.front() == kWithdrawnState;
     };
     // A window manager that has gone leaves the state behind, and the window is then for us to use at once.
     constexpr auto kLongestWithdrawal = std::chrono::milliseconds(500);
     const auto deadline = std::chrono::steady_clock::now() + kLongestWithdrawal;
     while (!withdrawn()) {
         XEvent event;
-        while (!XCheckIfEvent(display, &event, &IsChangeOf, reinterpret_cast<XPointer>(&state))) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                    .count();
-            if (left <= 0)
-                return;
-            pollfd socket{ConnectionNumber(display), POLLIN, 0};
-            poll(&socket, 1, static_cast<int>(left));
-        }
+        if (!TakeEvent(display, &IsChangeOf, reinterpret_cast<XPointer>(&state), deadline, event))
+            return;
     }
 }
 
@@ -203,22 +204,9 @@ void CoverMonitorWhenMapped(SDL_Window* window) {
     const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
     const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
     // What SDL has set there stays.
-    std::vector<Atom> states;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* found = nullptr;
     constexpr long kMostStates = 64;
-    if (XGetWindowProperty(display, native->id, state, 0, kMostStates, False, XA_ATOM, &type, &format, &count,
-                           &left, &found) == Success &&
-        found) {
-        if (type == XA_ATOM && format == 32) {
-            const auto* atoms = reinterpret_cast<const Atom*>(found);
-            states.assign(atoms, atoms + count);
-        }
-        XFree(found);
-    }
+    const auto found = PropertyOf(*native, state, XA_ATOM, kMostStates);
+    std::vector<Atom> states(found.begin(), found.end());
     if (std::ranges::find(states, fullScreen) == states.end())
         states.push_back(fullScreen);
     XChangeProperty(display, native->id, state, XA_ATOM, 32, PropModeReplace,

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -80,19 +79,13 @@ void FrameSync::BeginPicture() {
     const auto deadline = Clock::now() + kLongestWait;
     while (m_Answers && m_Shown < m_Picture) {
         XEvent event;
-        while (XCheckIfEvent(m_Window.display, &event, &FrameSync::IsShownNotice,
-                             reinterpret_cast<XPointer>(this)))
-            Take(event);
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (m_Shown >= m_Picture)
-            break;
-        if (left <= 0) {
+        if (!TakeEvent(m_Window.display, &FrameSync::IsShownNotice, reinterpret_cast<XPointer>(this),
+                       deadline, event)) {
             // Until it answers again.
             m_Answers = false;
             break;
         }
-        pollfd socket{ConnectionNumber(m_Window.display), POLLIN, 0};
-        poll(&socket, 1, static_cast<int>(left));
+        Take(event);
     }
     SetCounter(m_Extended, m_Picture + 1);
 }

@@ -110,14 +110,16 @@ class Case(unittest.TestCase):
         """`send` sends two keys at once, or as far apart as a gap says. Each pair of a round leaves the display
         with the chart that the same keys, sent slowly, left it with, and the monitor ends with that chart."""
         below_emulator = (0, self.emulator_corner[3], *FIRST[2:])
+        def same(picture, chart):
+            return not ImageChops.difference(picture, chart).getbbox()
         def held():
             return self.desktop.held_picture(DISPLAY, below_emulator)
         def holds(chart):
-            return not ImageChops.difference(held(), chart).getbbox()
+            return same(held(), chart)
         def expect(chart):
             self.wait_for("the display to hold its chart", lambda: holds(chart))
-            self.wait_for("the monitor to show what the display holds", lambda: not ImageChops.difference(
-                self.desktop.picture(below_emulator), chart).getbbox(), patience=2)
+            self.wait_for("the monitor to show what the display holds",
+                          lambda: same(self.desktop.picture(below_emulator), chart), patience=2)
 
         self.chart(FIRST)
         charts = [held()]
