@@ -163,6 +163,7 @@ class Desktop:
         self.root = self.connection.screen().root
         self._monitors = {}  # Their areas, by number.
         self._mutter = None  # Its bus, once it sets the monitors.
+        self._window_manager = None
 
     @classmethod
     def fixed(cls, sandbox, width, height, depth=24, shared_memory=True):
@@ -270,7 +271,8 @@ class Desktop:
     def start_window_manager(self, name="openbox"):
         if name == "openbox":
             ready = self._sandbox.folder / "openbox-ready"
-            self._sandbox.start("openbox", "--startup", f"touch '{ready}'").wait_for("openbox", ready.exists)
+            self._window_manager = self._sandbox.start("openbox", "--startup", f"touch '{ready}'")
+            self._window_manager.wait_for("openbox", ready.exists)
             return
         # Mutter and marco want a session bus of their own, and manage and composite once they own the selection.
         bus = self._sandbox.start("dbus-daemon", "--session", "--nofork", "--print-address=1")
@@ -280,8 +282,8 @@ class Desktop:
         options = {"mutter": ("--x11",), "marco": ("--composite",)}[name]
         manager = self._sandbox.start(name, *options, "--replace", "--sm-disable", environment={
             "DBUS_SESSION_BUS_ADDRESS": address, "XDG_RUNTIME_DIR": str(runtime)})
-        selection = self.connection.intern_atom(f"_NET_WM_CM_S{self.connection.get_default_screen()}")
-        manager.wait_for(f"{name} to composite", lambda: self.connection.get_selection_owner(selection) != X.NONE)
+        self._window_manager = manager
+        manager.wait_for(f"{name} to composite", self.compositor_is_running)
         if name == "marco":
             return
         self._mutter = Gio.DBusConnection.new_for_address_sync(address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
@@ -291,6 +293,14 @@ class Desktop:
                          lambda: self._ask_mutter("NameHasOwner", serves, service="org.freedesktop.DBus")[0])
         if self._monitors:
             self._apply_monitors()
+
+    def window_manager_errors(self):
+        """What the window manager has said on stderr."""
+        return self._window_manager.errors() if self._window_manager else ""
+
+    def kill_window_manager(self):
+        self._window_manager.process.kill()
+        self._window_manager.process.wait()
 
     def window(self, class_name):
         """The window of that class if it is shown, else None."""
@@ -370,6 +380,19 @@ class Desktop:
         for action in (X.ButtonPress, X.ButtonRelease):
             xtest.fake_input(self.connection, action, X.Button1)
         self.connection.sync()
+
+    def ask_window_manager(self, window, message, *data):
+        """Sends a request about the window to the window manager, as a pager or a window list does. Names stand
+        for their atoms."""
+        atom = self.connection.intern_atom
+        items = [atom(item) if isinstance(item, str) else item for item in data]
+        request = ClientMessage(window=window, client_type=atom(message), data=(32, (items + [2, 0, 0, 0])[:5]))
+        self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.connection.sync()
+
+    def compositor_is_running(self):
+        selection = self.connection.intern_atom(f"_NET_WM_CM_S{self.connection.get_default_screen()}")
+        return self.connection.get_selection_owner(selection) != X.NONE
 
     def close_window(self, class_name):
         """As its close box does."""

@@ -1,5 +1,8 @@
 #include "platform/desktop.h"
 
+#include <sys/timerfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -232,6 +235,36 @@ private:
     std::deque<TOLD> m_OnTheWay;
 };
 
+/// Becomes readable at a time that it is set to.
+class Alarm {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    Alarm() : m_Descriptor(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+        if (m_Descriptor < 0)
+            throw std::runtime_error("cannot make a timer for the message loop");
+    }
+    ~Alarm() { close(m_Descriptor); }
+    Alarm(const Alarm&) = delete;
+    Alarm& operator=(const Alarm&) = delete;
+
+    /// Returns the descriptor. Setting it again ends what it said before.
+    int Set(Clock::time_point at) const {
+        const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch());
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+        itimerspec when{};
+        when.it_value = {static_cast<time_t>(seconds.count()), static_cast<long>((since - seconds).count())};
+        // A time of 0 would stop it: the clock has run longer than that.
+        if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0)
+            when.it_value.tv_nsec = 1;
+        timerfd_settime(m_Descriptor, TFD_TIMER_ABSTIME, &when, nullptr);
+        return m_Descriptor;
+    }
+
+private:
+    int m_Descriptor;
+};
+
 class SdlDesktop final : public Desktop, EventSource {
 public:
     SdlDesktop() {
@@ -305,14 +338,22 @@ private:
         SDL_Event event;
         SDL_PumpEvents();
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
-            for (sdl::SdlWindow* window : m_Windows)
+            const auto now = Alarm::Clock::now();
+            // A copy, since a screen that is put back moves the panels.
+            for (sdl::SdlWindow* window : std::vector(m_Windows)) {
                 window->CaughtUp();
+                if (const auto check = window->PlacementCheck(); check && *check <= now)
+                    window->CheckPlacement();
+            }
             return false;
         }
         m_Pushed.Taken(event);
         if (event.type == SDL_WINDOWEVENT)
             Deliver(event.window);
-        else if (event.type == SDL_KEYDOWN)
+        else if (event.type == SDL_SYSWMEVENT && event.syswm.msg) {
+            for (sdl::SdlWindow* window : m_Windows)
+                window->Handle(*event.syswm.msg);
+        } else if (event.type == SDL_KEYDOWN)
             Deliver(event.key);
         else if (event.type == SDL_QUIT) {
             // SDL's handler makes it of Ctrl+C where the host's video started before the tester, and any of
@@ -340,6 +381,13 @@ private:
 
     bool AddDescriptors(std::vector<int>& descriptors) const override {
         const bool onTheWay = m_Pushed.AnyOnTheWay();
+        std::optional<Alarm::Clock::time_point> check;
+        for (const sdl::SdlWindow* window : m_Windows) {
+            if (const auto at = window->PlacementCheck(); at && (!check || *at < *check))
+                check = at;
+        }
+        if (check)
+            descriptors.push_back(m_PlacementAlarm.Set(*check));
         if (m_MonitorWatch) {
             descriptors.insert(descriptors.end(), {m_Socket, m_MonitorWatch->Socket()});
             return !onTheWay;
@@ -361,6 +409,7 @@ private:
     PushedEvents m_Pushed;
     std::optional<x11::MonitorWatch> m_MonitorWatch;
     std::vector<sdl::SdlWindow*> m_Windows;
+    Alarm m_PlacementAlarm;
     int m_Socket = -1;
     bool m_Headless = false;
     sdl::TonePlayer m_Tones;

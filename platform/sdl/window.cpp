@@ -7,12 +7,19 @@
 #include <utility>
 
 #include "platform/pixel_format.h"
+#include "platform/report.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/wayland.h"
 #include "platform/sdl/x11.h"
 
 namespace platform::sdl {
 namespace {
+
+/// How long a screen is to be left alone before it is looked at, after the last sign that it may have been
+/// moved: a window manager moves, resizes and restates it in several steps.
+constexpr auto kPlacementSettles = std::chrono::milliseconds(300);
+/// So that a window manager that will not have it costs a few flickers, not a loop.
+constexpr int kMostPlacementTries = 3;
 
 [[noreturn]] void ThrowPresentError(std::string_view failed) {
     const std::string why = SDL_GetError();
@@ -67,6 +74,13 @@ SdlWindow::~SdlWindow() {
 }
 
 void SdlWindow::SetVisible(bool visible) {
+    m_PlacementTries = 0;
+    m_PlacementCheck.reset();
+    m_PlacedAgain = false;
+    Place(visible);
+}
+
+void SdlWindow::Place(bool visible) {
     const bool shown = std::exchange(m_Visible, visible);
     m_ShowsBlack = false;
     if (visible) {
@@ -79,6 +93,7 @@ void SdlWindow::SetVisible(bool visible) {
                 SDL_SetWindowFullscreen(m_Handle, 0);
             SDL_SetWindowSize(m_Handle, m_Bounds.Width(), m_Bounds.Height());
             SDL_SetWindowPosition(m_Handle, m_Bounds.left, m_Bounds.top);
+            x11::Place(m_Handle, m_Bounds);
             // A Wayland client cannot place its windows: it can only ask to cover the monitor where SDL
             // takes the window to be.
             if (m_Wayland)
@@ -143,7 +158,7 @@ void SdlWindow::RaisePanels() {
 
 void SdlWindow::Focus() {
     // Without a window manager nothing would bring a panel back from under a raised screen.
-    if (m_Kind == WindowKind::Panel)
+    if (m_Kind == WindowKind::Panel && !x11::Raise(m_Handle))
         SDL_RaiseWindow(m_Handle);
     x11::TakeKeyboard(m_Handle, Handles());
 }
@@ -209,6 +224,49 @@ void SdlWindow::Handle(const SDL_WindowEvent& event) {
     default:
         return;
     }
+}
+
+void SdlWindow::Handle(const SDL_SysWMmsg& message) {
+    if (m_Kind == WindowKind::Screen && m_Visible && x11::MayHaveMoved(m_Handle, message))
+        m_PlacementCheck = std::chrono::steady_clock::now() + kPlacementSettles;
+}
+
+void SdlWindow::CheckPlacement() {
+    m_PlacementCheck.reset();
+    const auto placement = m_Visible ? x11::PlacementOf(m_Handle) : std::nullopt;
+    if (!placement)
+        return;
+    if (placement->area == m_Bounds && (placement->fullScreen || !placement->canBeFullScreen)) {
+        m_PlacementTries = 0;
+        // A window manager may have shown a picture of a size of its own last: the window is drawn anew
+        // once it is still again where it belongs.
+        if (std::exchange(m_PlacedAgain, false))
+            m_Listener.OnPaint();
+        return;
+    }
+    if (m_PlacementTries > kMostPlacementTries)
+        return;
+    if (m_PlacementTries++ == kMostPlacementTries) {
+        ReportError("keeping the patient's screen on its monitor",
+                    "the window manager keeps moving it, or will not let it cover the monitor");
+        return;
+    }
+    const Rect& area = placement->area;
+    const Rect middle = Rect::At({(area.left + area.right) / 2, (area.top + area.bottom) / 2}, {1, 1});
+    if (placement->canBeFullScreen && !placement->fullScreen && !middle.Intersect(m_Bounds).Empty()) {
+        // Where it stands on its monitor, it comes back to cover that. A window manager may have raised it.
+        x11::CoverMonitor(m_Handle);
+        RaisePanels();
+    } else {
+        // A window manager moves no window that covers a monitor, and reads where a window goes as it maps
+        // it. The window has then lost its picture, and an X server may not say so.
+        Place(false);
+        Place(true);
+        m_Listener.OnPaint();
+    }
+    // Whether the window manager has done as asked is seen once it is still, even where it says nothing.
+    m_PlacedAgain = true;
+    m_PlacementCheck = std::chrono::steady_clock::now() + kPlacementSettles;
 }
 
 void SdlWindow::Handle(const SDL_KeyboardEvent& event) {

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/desktop.h"
@@ -30,6 +32,17 @@ public:
     /// The listener may destroy the window before these return.
     void Handle(const SDL_WindowEvent& event);
     void Handle(const SDL_KeyboardEvent& event);
+    /// Any message of the window system that may be of this window.
+    void Handle(const SDL_SysWMmsg& message);
+
+    /// When CheckPlacement is to run, if it is: once the window has been still for a while after the window
+    /// manager or another program may have moved it, or taken its state.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> PlacementCheck() const {
+        return m_PlacementCheck;
+    }
+    /// Puts a screen back where it belongs, covering its monitor, if it no longer is. Tries a few times, and
+    /// says once on stderr when it gives up, until the screen is shown or placed anew.
+    void CheckPlacement();
     void OnMonitorsChanged() { m_Listener.OnSize(); }
     /// All the events that have come so far have been handled.
     void CaughtUp() {
@@ -44,6 +57,7 @@ private:
     /// Those of all the tester's windows.
     [[nodiscard]] std::vector<SDL_Window*> Handles() const;
     void RaisePanels();
+    void Place(bool visible);
     /// So that a Wayland compositor puts them above the screens, and gives them the keyboard, as it does with
     /// a window that it has just mapped.
     void MapPanelsAgain();
@@ -64,6 +78,11 @@ private:
     /// changes its state, or even with the one after (weston does): the picture is then shown twice, and
     /// the panels are mapped again after it.
     bool m_Settling = false;
+    std::optional<std::chrono::steady_clock::time_point> m_PlacementCheck;
+    /// Since the screen was last shown, placed, or found where it belongs.
+    int m_PlacementTries = 0;
+    /// The screen has been put back, and is to be drawn again once it is found where it belongs.
+    bool m_PlacedAgain = false;
 };
 
 }  // namespace platform::sdl

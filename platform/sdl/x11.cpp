@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,13 @@
 
 namespace platform::x11 {
 namespace {
+
+constexpr long kMostStates = 64;
+/// Those of a screen: it covers its monitor, panels included, and has no button in a taskbar or a pager.
+constexpr const char* kScreenStates[] = {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR",
+                                         "_NET_WM_STATE_SKIP_PAGER"};
+/// What a request to change a shown window's state does with it.
+enum STATE_CHANGE : long { kRemoveState = 0, kAddState = 1 };
 
 /// Nothing comes of it without a window manager.
 void AskWindowManager(const NativeWindow& window, const char* request, long first, long second) {
@@ -56,9 +64,9 @@ Time ServerTime(const NativeWindow& window) {
 }
 
 /// Now, by the X server's clock, or the user's latest key or click in one of the windows, whichever is later.
-Time LatestUserTime(const NativeWindow& any, std::span<SDL_Window* const> windows) {
+Time LatestUserTime(const NativeWindow& any, Time now, std::span<SDL_Window* const> windows) {
     const Atom userTime = XInternAtom(any.display, "_NET_WM_USER_TIME", False);
-    Time latest = ServerTime(any);
+    Time latest = now;
     for (SDL_Window* window : windows) {
         const auto native = Native(window);
         const auto found = native ? PropertyOf(*native, userTime, XA_CARDINAL, 1) : std::vector<long>();
@@ -70,6 +78,44 @@ Time LatestUserTime(const NativeWindow& any, std::span<SDL_Window* const> window
             latest = time;
     }
     return latest;
+}
+
+/// The window's _NET_WM_STATE.
+std::vector<Atom> StatesOf(const NativeWindow& window) {
+    const auto found =
+        PropertyOf(window, XInternAtom(window.display, "_NET_WM_STATE", False), XA_ATOM, kMostStates);
+    return {found.begin(), found.end()};
+}
+
+/// Only while no window manager has the window: it owns the property then.
+void WriteStates(const NativeWindow& window, const std::vector<Atom>& states) {
+    XChangeProperty(window.display, window.id, XInternAtom(window.display, "_NET_WM_STATE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(states.data()),
+                    static_cast<int>(states.size()));
+}
+
+/// Takes a state off the window: through the window manager while it has the window, and in the property
+/// itself otherwise.
+void LeaveState(const NativeWindow& window, Atom name) {
+    std::vector<Atom> states = StatesOf(window);
+    if (std::erase(states, name) == 0)
+        return;
+    const Atom wmState = XInternAtom(window.display, "WM_STATE", False);
+    constexpr long kWithdrawnState = 0;
+    const auto managed = PropertyOf(window, wmState, wmState, 1);
+    if (!managed.empty() && managed.front() != kWithdrawnState)
+        AskWindowManager(window, "_NET_WM_STATE", kRemoveState, static_cast<long>(name));
+    else
+        WriteStates(window, states);
+}
+
+/// Whether the window manager says that it knows a hint.
+bool Supports(const NativeWindow& any, Atom hint) {
+    constexpr long kMostHints = 1024;
+    NativeWindow root{any.display, DefaultRootWindow(any.display)};
+    const auto hints =
+        PropertyOf(root, XInternAtom(any.display, "_NET_SUPPORTED", False), XA_ATOM, kMostHints);
+    return std::ranges::find(hints, static_cast<long>(hint)) != hints.end();
 }
 
 }  // namespace
@@ -97,12 +143,16 @@ std::vector<long> PropertyOf(const NativeWindow& window, Atom name, Atom type, l
 bool TakeEvent(Display* display, Bool (*matches)(Display*, XEvent*, XPointer), XPointer argument,
                std::chrono::steady_clock::time_point deadline, XEvent& event) {
     while (!XCheckIfEvent(display, &event, matches, argument)) {
+        // To the nanosecond: a wait in whole milliseconds would be rounded up, and last longer than it says.
         const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0)
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::nanoseconds::zero())
             return false;
+        const auto seconds = std::chrono::floor<std::chrono::seconds>(left);
+        const timespec timeout{static_cast<time_t>(seconds.count()),
+                               static_cast<long>((left - seconds).count())};
         pollfd socket{ConnectionNumber(display), POLLIN, 0};
-        poll(&socket, 1, static_cast<int>(left));
+        ppoll(&socket, 1, &timeout, nullptr);
     }
     return true;
 }
@@ -200,24 +250,22 @@ void CoverMonitorWhenMapped(SDL_Window* window) {
     const auto native = Native(window);
     if (!native)
         return;
-    Display* display = native->display;
-    const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
-    // What SDL has set there stays.
-    constexpr long kMostStates = 64;
-    const auto found = PropertyOf(*native, state, XA_ATOM, kMostStates);
-    std::vector<Atom> states(found.begin(), found.end());
-    if (std::ranges::find(states, fullScreen) == states.end())
-        states.push_back(fullScreen);
-    XChangeProperty(display, native->id, state, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(states.data()), static_cast<int>(states.size()));
+    // A window manager drops the states of a window that it lets go of, and the window's owner sets them
+    // again before it maps the window. What SDL has set there stays.
+    std::vector<Atom> states = StatesOf(*native);
+    for (const char* name : kScreenStates) {
+        const Atom wanted = XInternAtom(native->display, name, False);
+        if (std::ranges::find(states, wanted) == states.end())
+            states.push_back(wanted);
+    }
+    WriteStates(*native, states);
 }
 
 void StampUserTime(SDL_Window* window, std::span<SDL_Window* const> tester) {
     const auto native = Native(window);
     if (!native)
         return;
-    const long time = static_cast<long>(LatestUserTime(*native, tester));
+    const long time = static_cast<long>(LatestUserTime(*native, ServerTime(*native), tester));
     XChangeProperty(native->display, native->id, XInternAtom(native->display, "_NET_WM_USER_TIME", False),
                     XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&time), 1);
 }
@@ -226,9 +274,28 @@ void CoverMonitor(SDL_Window* window) {
     const auto native = Native(window);
     if (!native)
         return;
-    constexpr long kAddState = 1;
     const Atom fullScreen = XInternAtom(native->display, "_NET_WM_STATE_FULLSCREEN", False);
     AskWindowManager(*native, "_NET_WM_STATE", kAddState, static_cast<long>(fullScreen));
+    XFlush(native->display);
+}
+
+void Place(SDL_Window* window, const Rect& area) {
+    if (const auto native = Native(window)) {
+        XMoveResizeWindow(native->display, native->id, area.left, area.top,
+                          static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
+    }
+}
+
+bool Raise(SDL_Window* window) {
+    const auto native = Native(window);
+    if (!native)
+        return false;
+    // SDL would also ask the window manager to activate the window, with a time of its own: none, where the
+    // window has had no key yet. A window manager then takes its own time, which may be later than the
+    // screen's that maps next, and marks that screen as asking for attention. TakeKeyboard asks with one.
+    XRaiseWindow(native->display, native->id);
+    XFlush(native->display);
+    return true;
 }
 
 void TakeKeyboard(SDL_Window* window, std::span<SDL_Window* const> tester) {
@@ -239,13 +306,15 @@ void TakeKeyboard(SDL_Window* window, std::span<SDL_Window* const> tester) {
     // Without a time it would take its own, which may be later than the next key, and then keep the window
     // that that key shows from taking the focus.
     constexpr long kOnTheUsersBehalf = 2;
+    const Time now = ServerTime(*native);
     AskWindowManager(*native, "_NET_ACTIVE_WINDOW", kOnTheUsersBehalf,
-                     static_cast<long>(LatestUserTime(*native, tester)));
+                     static_cast<long>(LatestUserTime(*native, now, tester)));
 
-    // Focusing a window whose frame is not shown yet is an error, for which Xlib ends the process.
+    // Focusing a window whose frame is not shown yet is an error, for which Xlib ends the process. The time
+    // must not be later than the X server's: it would ignore the request.
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(native->display, native->id, &attributes) && attributes.map_state == IsViewable)
-        XSetInputFocus(native->display, native->id, RevertToPointerRoot, CurrentTime);
+        XSetInputFocus(native->display, native->id, RevertToPointerRoot, now);
     XFlush(native->display);
 }
 
@@ -265,6 +334,49 @@ void KeepAbove(SDL_Window* window, SDL_Window* below) {
         XInternAtom(display, other ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
     XChangeProperty(display, native->id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+    if (!other)
+        LeaveState(*native, XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False));
+}
+
+bool IsManaged(SDL_Window* window) {
+    const auto native = Native(window);
+    if (!native)
+        return false;
+    // Only a window manager may take over the root's children as they map and move.
+    XWindowAttributes root{};
+    return XGetWindowAttributes(native->display, DefaultRootWindow(native->display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+std::optional<PLACEMENT> PlacementOf(SDL_Window* window) {
+    const auto native = Native(window);
+    if (!native)
+        return std::nullopt;
+    Display* display = native->display;
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, native->id, &attributes) || attributes.map_state != IsViewable)
+        return std::nullopt;
+    int left = 0;
+    int top = 0;
+    ::Window child = None;
+    XTranslateCoordinates(display, native->id, DefaultRootWindow(display), 0, 0, &left, &top, &child);
+    const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const auto states = StatesOf(*native);
+    return PLACEMENT{Rect::At({left, top}, {attributes.width, attributes.height}),
+                     std::ranges::find(states, fullScreen) != states.end(),
+                     IsManaged(window) && Supports(*native, fullScreen)};
+}
+
+bool MayHaveMoved(SDL_Window* window, const SDL_SysWMmsg& message) {
+    const auto native = Native(window);
+    if (!native || message.subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& event = message.msg.x11.event;
+    if (event.xany.window != native->id)
+        return false;
+    return event.type == ConfigureNotify ||
+           (event.type == PropertyNotify &&
+            event.xproperty.atom == XInternAtom(native->display, "_NET_WM_STATE", False));
 }
 
 }  // namespace platform::x11

@@ -4,6 +4,7 @@
 // would go back to that stale size; and how it makes window surfaces is for the host's first one to decide.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/sdl/framebuffer.h"
 
 struct SDL_Surface;
+struct SDL_SysWMmsg;
 struct SDL_Window;
 
 namespace platform::x11 {
@@ -45,16 +47,17 @@ public:
     ~Framebuffer() override;
 
     SDL_Surface& Pixels() override;
-    /// May wait up to a frame for a compositing manager to show the picture before.
+    /// May wait up to two frames, but never in a timed exposure, for a compositing manager to show the
+    /// picture before.
     void Show(int top, int bottom) override;
+    /// Also shows the whole picture again where a compositing manager may have lost it.
     void CaughtUp() override;
 
 private:
     struct Target;
     struct Image;
-    Framebuffer(SDL_Window* window, std::unique_ptr<Target> target);
+    explicit Framebuffer(std::unique_ptr<Target> target);
 
-    SDL_Window* m_Window;
     std::unique_ptr<Target> m_Target;
     std::unique_ptr<Image> m_Image;
     std::unique_ptr<FrameSync> m_Frames;
@@ -68,8 +71,8 @@ void SetClassName(SDL_Window* window, const std::string& name);
 /// Waits, for half a second at most, until the window manager has done with a window that was hidden, before
 /// it is used again: one that still has it may take it from where SDL looks for it, which ends the process.
 void AwaitWithdrawal(SDL_Window* window);
-/// Sets the state of the window that is about to be mapped to cover its monitor, panels included, as the
-/// window manager, if there is one, reads it as the window maps.
+/// Sets the states of the screen that is about to be mapped, as the window manager, if there is one, reads
+/// them as the window maps: to cover its monitor, panels included, with no button in a taskbar or a pager.
 void CoverMonitorWhenMapped(SDL_Window* window);
 /// Tells the window manager, before the window maps, that the user has just asked for it. One that keeps
 /// windows from taking the focus otherwise compares the time of the user's last action in it, such as the
@@ -82,7 +85,31 @@ void CoverMonitor(SDL_Window* window);
 /// Gives the keyboard to the shown window, for the user's latest action in one of the `tester`'s windows. Of
 /// several such calls the last one wins.
 void TakeKeyboard(SDL_Window* window, std::span<SDL_Window* const> tester);
-/// Keeps `window` above `below` even while that one has the focus. Null ends the tie.
+/// Keeps `window` above `below` even while that one has the focus. Null ends the tie, and with it the
+/// window's leave from the taskbar, which some window managers give a window so tied and keep.
 void KeepAbove(SDL_Window* window, SDL_Window* below);
+/// Moves and sizes the hidden window. SDL would not where it has yet to read an event that another program's
+/// move of the window brought, and takes the window to be where it is to go already.
+void Place(SDL_Window* window, const Rect& area);
+/// Puts the window above its siblings, without asking the window manager to activate it: TakeKeyboard does
+/// that. False for a window of another window system.
+bool Raise(SDL_Window* window);
+
+/// Whether a window manager manages the window's screen.
+bool IsManaged(SDL_Window* window);
+
+struct PLACEMENT {
+    /// The window's own area, in desktop pixels.
+    Rect area;
+    /// Whether the window manager says that the window covers its monitor.
+    bool fullScreen;
+    /// Whether there is a window manager that can say so.
+    bool canBeFullScreen;
+};
+/// Where the shown window is. None where it is not shown, or is a window of another window system.
+std::optional<PLACEMENT> PlacementOf(SDL_Window* window);
+/// Whether the message of the window system tells that the window may have been moved, resized, or given
+/// another state.
+bool MayHaveMoved(SDL_Window* window, const SDL_SysWMmsg& message);
 
 }  // namespace platform::x11

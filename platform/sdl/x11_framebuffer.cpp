@@ -171,24 +171,31 @@ std::unique_ptr<Framebuffer> Framebuffer::Of(SDL_Window* window) {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(native->display, native->id, &attributes))
         return nullptr;
-    return std::unique_ptr<Framebuffer>(
-        new Framebuffer(window, std::make_unique<Target>(*native, attributes)));
+    return std::unique_ptr<Framebuffer>(new Framebuffer(std::make_unique<Target>(*native, attributes)));
 }
 
-Framebuffer::Framebuffer(SDL_Window* window, std::unique_ptr<Target> target)
-    : m_Window(window),
-      m_Target(std::move(target)),
-      m_Frames(FrameSync::Of({m_Target->display, m_Target->id})) {}
+Framebuffer::Framebuffer(std::unique_ptr<Target> target)
+    : m_Target(std::move(target)), m_Frames(FrameSync::Of({m_Target->display, m_Target->id})) {}
 
 Framebuffer::~Framebuffer() = default;
 
 SDL_Surface& Framebuffer::Pixels() {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(m_Window, &width, &height);
-    if (!m_Image || m_Image->picture->width != width || m_Image->picture->height != height) {
+    // The X server's, not SDL's: SDL may yet take a size that is no longer the window's from an event that it
+    // has still to read, and a window that is placed meanwhile would then show only part of its picture.
+    ::Window root = None;
+    int left = 0;
+    int top = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (!XGetGeometry(m_Target->display, m_Target->id, &root, &left, &top, &width, &height, &border, &depth))
+        Fail("the window's size cannot be read");
+    const int wide = std::max(static_cast<int>(width), 1);
+    const int high = std::max(static_cast<int>(height), 1);
+    if (!m_Image || m_Image->picture->width != wide || m_Image->picture->height != high) {
         m_Image.reset();  // Two of the screen's size at once would be twice the memory for nothing.
-        m_Image = std::make_unique<Image>(*m_Target, std::max(width, 1), std::max(height, 1));
+        m_Image = std::make_unique<Image>(*m_Target, wide, high);
     }
     return *m_Image->surface;
 }
@@ -215,8 +222,13 @@ void Framebuffer::Show(int top, int bottom) {
 }
 
 void Framebuffer::CaughtUp() {
-    if (m_Frames)
-        m_Frames->AnswerRequests();
+    if (!m_Frames)
+        return;
+    m_Frames->AnswerRequests();
+    if (m_Frames->MustRepeat()) {
+        m_Frames->Repeated();
+        ShowAll();
+    }
 }
 
 }  // namespace platform::x11

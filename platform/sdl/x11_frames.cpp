@@ -6,14 +6,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
+
+#include "platform/scheduling.h"
 
 namespace platform::x11 {
 namespace {
 
 /// What a compositing manager that has stopped answering may cost a picture: two frames at 60 Hz. Mutter
 /// answers within one, and the first pictures after a window maps may take a little longer.
-constexpr auto kLongestWait = std::chrono::microseconds(33'333);
+constexpr auto kLongestFrameWait = std::chrono::microseconds(33'333);
 
 /// A counter's value, as a message carries it in two halves.
 std::int64_t Value(long low, long high) {
@@ -74,10 +77,12 @@ FrameSync::~FrameSync() {
 
 void FrameSync::BeginPicture() {
     // Once the compositing manager has shown the picture before, it has also cleared that picture's damage,
-    // and so can no longer clear this one's with it.
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + kLongestWait;
-    while (m_Answers && m_Shown < m_Picture) {
+    // and so can no longer clear this one's with it. The picture that ends an exposure never waits: the
+    // exposure would last longer on the monitor by the wait. One that begins an exposure may, since the
+    // exposure is timed from it.
+    const auto deadline = std::chrono::steady_clock::now() + kLongestFrameWait;
+    const bool mayWait = !IsForegroundHeld();
+    while (m_Answers && m_Shown < m_Picture && mayWait) {
         XEvent event;
         if (!TakeEvent(m_Window.display, &FrameSync::IsShownNotice, reinterpret_cast<XPointer>(this),
                        deadline, event)) {
@@ -87,6 +92,9 @@ void FrameSync::BeginPicture() {
         }
         Take(event);
     }
+    const bool repeating = std::exchange(m_Repeating, false);
+    if (m_Shown < m_Picture && !repeating)
+        m_RepeatAfter = m_Picture;
     SetCounter(m_Extended, m_Picture + 1);
 }
 
@@ -94,6 +102,11 @@ void FrameSync::EndPicture() {
     m_Picture += 2;
     AnswerRequest();
     SetCounter(m_Extended, m_Picture);
+}
+
+void FrameSync::Repeated() {
+    m_RepeatAfter.reset();
+    m_Repeating = true;
 }
 
 void FrameSync::AnswerRequests() {
@@ -148,8 +161,9 @@ void FrameSync::Take(const XEvent& event) {
     } else if (event.type == ConfigureNotify && m_Request) {
         m_Request->configured = true;
     } else if (event.type == UnmapNotify) {
-        // Nothing shows the pictures of a window that is not mapped.
+        // Nothing shows the pictures of a window that is not mapped, and the whole of it goes as it maps.
         m_Shown = m_Picture;
+        m_RepeatAfter.reset();
     }
 }
 

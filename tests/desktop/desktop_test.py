@@ -12,11 +12,12 @@ import socket
 import struct
 import subprocess
 import sys
+import time
 import unittest
 from pathlib import Path
 
 from PIL import Image, ImageChops, ImageOps
-from xdesktop import DISPLAY, EMULATOR, Desktop, Sandbox, is_blank, wait_for
+from xdesktop import DISPLAY, EMULATOR, PATIENCE_SECONDS, Desktop, Failure, Sandbox, is_blank, wait_for
 
 APPLICATION = Path(sys.argv.pop(1)).resolve()
 PROGRAMS = Path(sys.argv.pop(1)).resolve()
@@ -26,6 +27,9 @@ KEYS = """Escape Return Prior Next End Home Left Up Right Down Insert Delete F1 
           KP_1 KP_2 KP_3 KP_4 KP_5 KP_6 KP_7 KP_8 KP_9 KP_Multiply KP_Subtract KP_Divide""".split()
 
 FIRST = (0, 0, 1280, 1024)
+ATTENTION = "_NET_WM_STATE_DEMANDS_ATTENTION"
+# Those of a display that a window manager manages: it covers its monitor, and has no button anywhere.
+DISPLAY_STATES = {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
 PANEL = 40  # Weston's, with room to spare.
 SECOND = (1280, 56, 2880, 956)
 
@@ -72,7 +76,10 @@ class Case(unittest.TestCase):
         self.program = self.sandbox.start_host(*options)
 
     def start_scripted_host(self, *options):
-        host = shutil.copy(PROGRAMS / "scripted_host", self.sandbox.application)
+        # A case that failed may have left one running.
+        host = self.sandbox.application / "scripted_host"
+        if not host.exists():
+            shutil.copy(PROGRAMS / "scripted_host", host)
         self.program = self.sandbox.start(host, *options)
         self.ask("Show")
 
@@ -151,12 +158,23 @@ class Case(unittest.TestCase):
         self.assertEqual(self.chart(monitor), chart)
 
     def expect_full_screen_display(self, monitor):
-        """Where a window manager manages, it knows that the display covers its monitor."""
+        """Where a window manager manages, it knows that the display covers its monitor, and keeps it off the
+        taskbar and the pager."""
         self.expect_emulator_in_charge(monitor)
         if self.managed:
-            self.wait_for("the display to be full screen",
-                          lambda: "_NET_WM_STATE_FULLSCREEN" in self.desktop.state(DISPLAY))
+            self.wait_for("the display to be full screen, off the taskbar and the pager",
+                          lambda: DISPLAY_STATES <= self.desktop.state(DISPLAY))
             self.assertEqual(self.desktop.area(DISPLAY), monitor)
+
+    def expect_emulator_on_the_taskbar(self):
+        """Where it is not on the display's monitor, and so not tied to the display."""
+        self.wait_for("the emulator on the taskbar",
+                      lambda: "_NET_WM_STATE_SKIP_TASKBAR" not in self.desktop.state(EMULATOR))
+
+    def moved(self, monitor):
+        """Whether the display no longer covers the monitor, as far as a window manager knows."""
+        return self.desktop.area(DISPLAY) != monitor or (
+            self.managed and "_NET_WM_STATE_FULLSCREEN" not in self.desktop.state(DISPLAY))
 
 
 class Window(Case):
@@ -251,15 +269,47 @@ class Bare(Case):
                 self.expect_full_screen_display(FIRST)
                 display, emulator = self.desktop.window(DISPLAY), self.desktop.window(EMULATOR)
                 self.assertEqual(emulator.get_wm_transient_for(), display)
-                self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.desktop.state(DISPLAY))
+                self.assertNotIn(ATTENTION, self.desktop.state(DISPLAY))
                 self.end_scripted_host()
+
+    def test_display_asks_for_no_attention_as_the_host_starts(self):
+        """The emulator asked to be activated without a time as it mapped, and a window manager that keeps windows
+        from taking the focus, which took its own time for it, then marked the display that mapped next, if it
+        came to the request after the display's map. Mutter calls such a client buggy."""
+        self.start_desktop(FIRST)
+        for _ in range(3):
+            self.start_host()
+            self.expect_full_screen_display(FIRST)
+            self.assertNotIn(ATTENTION, self.desktop.state(DISPLAY))
+            self.program.stop()
+        self.assertNotIn("Buggy client", self.desktop.window_manager_errors())
+
+    def test_display_comes_back_to_cover_its_monitor_when_another_program_moves_it(self):
+        """A pager, a window list or the window menu took full screen away, or another program moved the display,
+        and it stayed so: off its centre and cut, or with the desktop's panels over it."""
+        self.start_desktop(FIRST, SECOND)
+        self.start_host()
+        self.expect_full_screen_display(FIRST)
+        chart = self.chart(FIRST)
+        for _ in range(2):
+            display = self.desktop.window(DISPLAY)
+            if self.managed:
+                self.desktop.ask_window_manager(display, "_NET_WM_STATE", 0, "_NET_WM_STATE_FULLSCREEN")
+            else:
+                display.configure(x=SECOND[0], y=SECOND[1], width=800, height=600)
+                self.desktop.connection.sync()
+            self.wait_for("the display to be moved", lambda: self.moved(FIRST))
+            self.expect_full_screen_display(FIRST)
+            self.assertEqual(self.chart(FIRST), chart)
+        self.assertEqual(self.program.errors().count("keeping the patient's screen"), 0, self.program.errors())
+        self.program.stop()
 
     def test_display_asks_for_no_attention_when_shown_again(self):
         self.start_desktop(FIRST)
         self.start_scripted_host()
         for _ in range(2):
             self.expect_emulator_in_charge(FIRST)
-            self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.desktop.state(DISPLAY))
+            self.assertNotIn(ATTENTION, self.desktop.state(DISPLAY))
             self.ask("Hide")
             self.wait_for("the display to go", lambda: not self.desktop.window(DISPLAY))
             self.ask("Show")
@@ -281,7 +331,9 @@ class Bare(Case):
 
     def test_escape_hides_the_focused_display_and_a_terminal_key_shows_it(self):
         """A window manager that keeps windows from taking the focus marked the display as asking for attention
-        where it came back with the time of the Escape that had hidden it, which was older than the key's."""
+        where it came back with the time of the Escape that had hidden it, which was older than the key's; and
+        the display came back on the taskbar and the pager, since a window manager drops the states of a window
+        that it lets go of."""
         self.start_desktop(FIRST)
         self.start_scripted_host()
         for shows_it in (False, False, True, True):  # The second time, FocusDisplay finds it hidden.
@@ -295,8 +347,8 @@ class Bare(Case):
             if shows_it:
                 self.wait_for("the emulator to have the keyboard", lambda: self.desktop.has_keyboard(EMULATOR))
                 self.desktop.press("Return")
-                self.expect_emulator_in_charge(FIRST)
-                self.assertNotIn("_NET_WM_STATE_DEMANDS_ATTENTION", self.desktop.state(DISPLAY))
+                self.expect_full_screen_display(FIRST)
+                self.assertNotIn(ATTENTION, self.desktop.state(DISPLAY))
         self.end_scripted_host()
 
     def test_monitor_ends_with_the_last_of_two_quick_keys(self):
@@ -358,6 +410,7 @@ class Bare(Case):
         self.assertTrue(self.ask("RequiresCalibration"))
         self.desktop.set_monitor(1, (1280, 0, 2880, 900))
         self.expect_full_screen_display((1280, 0, 2880, 900))
+        self.expect_emulator_on_the_taskbar()
         self.assertFalse(self.ask("RequiresCalibration"))
         self.end_scripted_host()
 
@@ -389,6 +442,65 @@ class Mutter(Bare):
     managed = True
     window_manager = "mutter"
     emulator_corner = (0, 0, 280, 240)
+
+
+    def test_display_comes_back_from_the_monitor_that_a_key_moved_it_to(self):
+        """Super+Shift+Right moved the display onto the operator's monitor, where it stayed."""
+        self.start_desktop(FIRST, SECOND)
+        self.start_host()
+        self.expect_full_screen_display(FIRST)
+        self.desktop.click(900, 900)
+        self.wait_for("the display to have the keyboard", lambda: self.desktop.has_keyboard(DISPLAY))
+        self.desktop.press("Super_L+Shift_L+Right")
+        self.wait_for("the display to be moved", lambda: self.moved(FIRST))
+        self.expect_full_screen_display(FIRST)
+        self.program.stop()
+
+    def test_exposure_lasts_its_time_on_the_monitor_once_the_compositor_has_gone(self):
+        """The picture that ended an exposure waited two frames for the compositor to show the one that began
+        it, which a compositor that had stopped or gone never did: a letter of 50 ms stayed for 85 ms."""
+        port = free_port()
+        self.start_desktop(FIRST)
+        self.start_host("--terminal", "phone", "--port", str(port), "--test", "contrast")
+        middle = (0, FIRST[3] // 2, FIRST[2], FIRST[3] // 2 + 1)
+        # A compositor shows a picture up to a frame late, and this look at the monitor is late by milliseconds
+        # on a busy machine; the fault lengthened the letter by two frames.
+        roughly_ms = 20
+
+        def inked():
+            return min(self.desktop.picture(middle).getdata()) != (255, 255, 255)
+
+        def moment(what, look):
+            """As soon as it can be seen: the usual look every 30 ms is too coarse for this."""
+            deadline = time.monotonic() + PATIENCE_SECONDS
+            while not look():
+                if time.monotonic() > deadline:
+                    raise Failure(f"gave up waiting for {what}")
+            return time.monotonic()
+
+        def exposure_ms(*message):
+            # As long as a patient takes to answer, at least: a letter that comes within a frame of the picture
+            # before comes a frame late, as the clock times it.
+            time.sleep(0.25)
+            phone.sendall(struct.pack(f">{len(message)}I", *message))
+            shown = moment("the letter", inked)
+            return (moment("the letter to go", lambda: not inked()) - shown) * 1000
+
+        with socket.create_connection(("127.0.0.1", port)) as phone:
+            phone.sendall(struct.pack(">5I", 1, 1, 240, 160, 8))  # Hello; its screens are left unread.
+            self.wait_for("the display", lambda: self.desktop.window(DISPLAY))
+            # The options' menu is open: down to its last item, up to the exposure, 50 ms, and down again.
+            keys = {"Left": 2, "Right": 3, "Up": 4, "Down": 5, "Return": 6}
+            for key in ["Down"] * 4 + ["Up"] * 2 + ["Left"] * 9 + ["Down"] * 2:
+                phone.sendall(struct.pack(">2I", 2, keys[key]))
+            exposure_ms(2, keys["Return"])  # The first letter comes as the test starts.
+            # Answers of not seen and seen in turn keep the letter's contrast where the row shows it.
+            self.assertAlmostEqual(exposure_ms(2, keys["Left"]), 50, delta=roughly_ms, msg="with the compositor")
+            self.desktop.kill_window_manager()
+            self.wait_for("the compositor to go", lambda: not self.desktop.compositor_is_running())
+            for answer in ("Right", "Left"):
+                self.assertAlmostEqual(exposure_ms(2, keys[answer]), 50, delta=roughly_ms, msg="after the compositor")
+        self.program.stop()
 
 
 class Marco(Bare):
