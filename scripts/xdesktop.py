@@ -26,6 +26,28 @@ EMULATOR = "TelepadDeviceWindow"
 # Where mutter takes its monitors from a user's display settings.
 MUTTER_DISPLAY_CONFIG = "org.gnome.Mutter.DisplayConfig"
 
+# A session bus that starts no services.
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+# The options of the window managers that want a session bus of their own.
+MANAGERS = {
+    "mutter": ("--x11", "--replace", "--sm-disable"),
+    "marco": ("--composite", "--replace", "--sm-disable"),
+    "xfwm4": ("--compositor=on", "--replace"),
+}
+
 # The server itself: Debian's wrapper of the same name refuses a user who is not at the console.
 XORG = shutil.which("Xorg", path="/usr/lib/xorg:/usr/libexec") or "Xorg"
 XORG_CONFIG = """
@@ -193,6 +215,7 @@ class Desktop:
         self.run("xrandr", "--addmode", output, mode)
         if not self._mutter:
             self.run("xrandr", "--output", output, "--mode", mode, "--pos", f"{left}x{top}")
+            self._probe_outputs()
             return
         # A new mode is a new monitor to mutter, which then sets them all to their preferred modes.
         wait_for(f"mutter to see {output}'s new mode", lambda: self._mutter_state()[0] != serial)
@@ -204,6 +227,12 @@ class Desktop:
             self._apply_monitors()
         else:
             self.run("xrandr", "--output", f"DUMMY{number}", "--off")
+            self._probe_outputs()
+
+    def _probe_outputs(self):
+        """The dummy driver reports an output that nobody has probed as disconnected, and a window manager that
+        reads the monitors through GDK, which does not probe, would not see it."""
+        self.run("xrandr", "--query")
 
     def monitors(self):
         """The areas that the server's outputs show."""
@@ -274,17 +303,19 @@ class Desktop:
             self._window_manager = self._sandbox.start("openbox", "--startup", f"touch '{ready}'")
             self._window_manager.wait_for("openbox", ready.exists)
             return
-        # Mutter and marco want a session bus of their own, and manage and composite once they own the selection.
-        bus = self._sandbox.start("dbus-daemon", "--session", "--nofork", "--print-address=1")
+        # The others want a session bus of their own, and manage and composite once they own the selection. It starts
+        # no services: xfwm4's would store its settings in the sandbox, and may still be at it as the sandbox goes.
+        bus_config = self._sandbox.folder / "session-bus.conf"
+        bus_config.write_text(SESSION_BUS_CONFIG)
+        bus = self._sandbox.start("dbus-daemon", f"--config-file={bus_config}", "--nofork", "--print-address=1")
         address = bus.wait_for("the session bus", bus.lines)[0]
         runtime = self._sandbox.folder / "runtime"
         runtime.mkdir(mode=0o700, exist_ok=True)
-        options = {"mutter": ("--x11",), "marco": ("--composite",)}[name]
-        manager = self._sandbox.start(name, *options, "--replace", "--sm-disable", environment={
+        manager = self._sandbox.start(name, *MANAGERS[name], environment={
             "DBUS_SESSION_BUS_ADDRESS": address, "XDG_RUNTIME_DIR": str(runtime)})
         self._window_manager = manager
         manager.wait_for(f"{name} to composite", self.compositor_is_running)
-        if name == "marco":
+        if name != "mutter":
             return
         self._mutter = Gio.DBusConnection.new_for_address_sync(address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
                                                                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
@@ -347,8 +378,11 @@ class Desktop:
 
     def held_picture(self, class_name, area):
         """What the shown window of that class holds, in an area of its own, which a compositing manager may not
-        show yet."""
-        return self._picture(self.window(class_name), area)
+        show yet. None while no such window is shown."""
+        if window := self.window(class_name):
+            with contextlib.suppress(error.BadMatch, error.BadWindow, error.BadDrawable):  # It has just gone.
+                return self._picture(window, area)
+        return None
 
     @staticmethod
     def _picture(drawable, area):

@@ -339,13 +339,18 @@ private:
         SDL_PumpEvents();
         if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
             const auto now = Alarm::Clock::now();
+            bool drew = false;
             // A copy, since a screen that is put back moves the panels.
             for (sdl::SdlWindow* window : std::vector(m_Windows)) {
-                window->CaughtUp();
-                if (const auto check = window->PlacementCheck(); check && *check <= now)
+                drew = window->CaughtUp() || drew;
+                if (const auto check = window->PlacementCheck(); check && *check <= now) {
                     window->CheckPlacement();
+                    drew = true;
+                }
             }
-            return false;
+            // Drawing may have moved new events from the socket into Xlib's queue, where the loop's wait does
+            // not see them: they are looked for once more.
+            return drew;
         }
         m_Pushed.Taken(event);
         if (event.type == SDL_WINDOWEVENT)

@@ -44,11 +44,8 @@ public:
     /// says once on stderr when it gives up, until the screen is shown or placed anew.
     void CheckPlacement();
     void OnMonitorsChanged() { m_Listener.OnSize(); }
-    /// All the events that have come so far have been handled.
-    void CaughtUp() {
-        if (m_Framebuffer)
-            m_Framebuffer->CaughtUp();
-    }
+    /// All the events that have come so far have been handled. Returns whether it has drawn again.
+    bool CaughtUp() { return m_Framebuffer && m_Framebuffer->CaughtUp(); }
 
     [[nodiscard]] Uint32 Id() const { return SDL_GetWindowID(m_Handle); }
     [[nodiscard]] SDL_Window* Handle() const { return m_Handle; }

@@ -51,7 +51,7 @@ public:
     /// picture before.
     void Show(int top, int bottom) override;
     /// Also shows the whole picture again where a compositing manager may have lost it.
-    void CaughtUp() override;
+    bool CaughtUp() override;
 
 private:
     struct Target;

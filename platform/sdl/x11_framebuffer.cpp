@@ -221,14 +221,15 @@ void Framebuffer::Show(int top, int bottom) {
     XSync(m_Target->display, False);
 }
 
-void Framebuffer::CaughtUp() {
+bool Framebuffer::CaughtUp() {
     if (!m_Frames)
-        return;
+        return false;
     m_Frames->AnswerRequests();
-    if (m_Frames->MustRepeat()) {
-        m_Frames->Repeated();
-        ShowAll();
-    }
+    if (!m_Frames->MustRepeat())
+        return false;
+    m_Frames->Repeated();
+    ShowAll();
+    return true;
 }
 
 }  // namespace platform::x11

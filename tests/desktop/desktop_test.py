@@ -3,6 +3,7 @@
 The windows and the host on a real X server. Needs scripts/ on PYTHONPATH.
 """
 
+import contextlib
 import itertools
 import os
 import re
@@ -97,12 +98,20 @@ class Case(unittest.TestCase):
         return self.program.wait_for(what, look, **patience)
 
     def chart(self, monitor):
-        """Waits until the display covers the monitor and shows a chart in its middle. Returns the chart."""
+        """Waits until the display covers the monitor and shows a chart in its middle, as the display holds it: a
+        compositing manager may show it larger or smaller for a moment as it maps. Returns the chart."""
         def centred_chart():
             picture = self.desktop.picture(monitor)
             if monitor[:2] == (0, 0):
                 picture.paste("white", self.emulator_corner)
-            return centred(picture)
+            if not (chart := centred(picture)):
+                return None
+            held = self.desktop.held_picture(DISPLAY, (0, 0, monitor[2] - monitor[0], monitor[3] - monitor[1]))
+            if not held:
+                return None
+            if monitor[:2] == (0, 0):
+                held.paste("white", self.emulator_corner)
+            return not ImageChops.difference(picture, held).getbbox() and chart
 
         self.wait_for(f"the display to cover {monitor}", lambda: self.desktop.area(DISPLAY) == monitor)
         return self.wait_for("a chart in the middle of the monitor", centred_chart)
@@ -118,7 +127,7 @@ class Case(unittest.TestCase):
         with the chart that the same keys, sent slowly, left it with, and the monitor ends with that chart."""
         below_emulator = (0, self.emulator_corner[3], *FIRST[2:])
         def same(picture, chart):
-            return not ImageChops.difference(picture, chart).getbbox()
+            return picture is not None and not ImageChops.difference(picture, chart).getbbox()
         def held():
             return self.desktop.held_picture(DISPLAY, below_emulator)
         def holds(chart):
@@ -517,9 +526,27 @@ class Marco(Bare):
         self.program.stop()
 
 
+class Xfwm4(Bare):
+    """Xfce's window and compositing manager."""
+
+    managed = True
+    window_manager = "xfwm4"
+    emulator_corner = (0, 0, 280, 240)
+
+
 class Weston(Case):
     """Wayland itself, and its X server, under weston on an X server of ours: what weston shows is a window
     there, and its keyboard is that server's."""
+
+    def blank(self, what, look):
+        """Presses End until the display is blank, as `look` tells, and returns what it returns. Weston gives the
+        keyboard to the emulator only once the display has settled, and gives no sign of it that can be seen here:
+        an End that comes sooner reaches the display, which takes no keys but Escape."""
+        for _ in range(10):
+            self.desktop.press("End")
+            with contextlib.suppress(Failure):
+                return self.wait_for(what, look, patience=3)
+        return self.wait_for(what, look)
 
     def start_weston(self, **options):
         self.start_desktop(FIRST)
@@ -557,11 +584,10 @@ class Weston(Case):
             shown.paste("white", chart)
             return ink(shown)
         self.wait_for("the emulator beside the chart", beside_chart)
-        self.desktop.press("End")
         def alone_on_black():
             left, top, right, bottom = self.desktop.picture(below_panel).getbbox() or (0, 0, 0, 0)
             return right - left == 240 and bottom - top > 160 and (left, top, right, bottom)
-        area = self.wait_for("the emulator alone on the black display", alone_on_black)
+        area = self.blank("the emulator alone on the black display", alone_on_black)
         self.desktop.press("End")
         return area
 
@@ -612,8 +638,7 @@ class Weston(Case):
                 weston = self.start_weston()
                 self.start_host()
                 self.wait_for("the chart", lambda: mostly((255, 255, 255)))
-                self.desktop.press("End")
-                self.wait_for("a black display", lambda: mostly((0, 0, 0)))
+                self.blank("a black display", lambda: mostly((0, 0, 0)))
                 self.desktop.press("End")
                 self.wait_for("the chart again", lambda: mostly((255, 255, 255)))
                 said = len(self.program.errors().splitlines())
