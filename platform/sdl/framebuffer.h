@@ -22,8 +22,8 @@ public:
     virtual void Show(int top, int bottom) = 0;
     /// Shows all that the pixels hold: a Wayland window that was hidden and shown again is empty until then.
     void ShowAll() { Show(0, INT_MAX); }
-    /// All the events that have come so far have been handled, and so has what they asked to be drawn. Returns
-    /// whether it has drawn again, which may have read new events.
+    /// All the events that have come so far have been handled, and so has what they asked to be drawn.
+    /// Returns whether it has drawn again, which may have read new events.
     virtual bool CaughtUp() { return false; }
 };
 
