@@ -18,6 +18,7 @@ import unittest
 from pathlib import Path
 
 from PIL import Image, ImageChops, ImageOps
+from Xlib.ext import damage
 from xdesktop import DISPLAY, EMULATOR, PATIENCE_SECONDS, Desktop, Failure, Sandbox, is_blank, wait_for
 
 APPLICATION = Path(sys.argv.pop(1)).resolve()
@@ -263,7 +264,7 @@ class Bare(Case):
         self.desktop.click(900, 900)
         if self.managed:
             self.wait_for("the click to take effect", lambda: self.desktop.has_keyboard(DISPLAY))
-        self.assertTrue(self.desktop.is_on_top(EMULATOR))
+        self.wait_for("the emulator to be on top", lambda: self.desktop.is_on_top(EMULATOR))
         self.desktop.click(left + 100, top + 100)
         self.expect_emulator_in_charge(FIRST)
         self.end_scripted_host()
@@ -349,7 +350,8 @@ class Bare(Case):
             self.ask("FocusDisplay")
             self.chart(FIRST)
             self.wait_for("the display to have the keyboard", lambda: self.desktop.has_keyboard(DISPLAY))
-            self.assertTrue(self.desktop.is_on_top(EMULATOR))
+            # Mutter raises a window that it activates, and the window's dialogs above it a few frames later.
+            self.wait_for("the emulator to be on top", lambda: self.desktop.is_on_top(EMULATOR))
             self.desktop.press("Escape")
             self.wait_for("the display to go", lambda: not self.desktop.window(DISPLAY))
             self.assertTrue(self.ask("DisplayHidden"))
@@ -467,48 +469,60 @@ class Mutter(Bare):
 
     def test_exposure_lasts_its_time_on_the_monitor_once_the_compositor_has_gone(self):
         """The picture that ended an exposure waited two frames for the compositor to show the one that began
-        it, which a compositor that had stopped or gone never did: a letter of 50 ms stayed for 85 ms."""
+        it, which a compositor that had stopped or gone never did: a letter of 50 ms stayed for 85 ms. Without a
+        compositor the window's pictures are the monitor's as the X server takes them, and the X server's clock
+        times them, whatever keeps this test from looking on a busy machine."""
         port = free_port()
         self.start_desktop(FIRST)
         self.start_host("--terminal", "phone", "--port", str(port), "--test", "contrast")
-        middle = (0, FIRST[3] // 2, FIRST[2], FIRST[3] // 2 + 1)
-        # A compositor shows a picture up to a frame late, and this look at the monitor is late by milliseconds
-        # on a busy machine; the fault lengthened the letter by two frames.
-        roughly_ms = 20
-
-        def inked():
-            return min(self.desktop.picture(middle).getdata()) != (255, 255, 255)
-
-        def moment(what, look):
-            """As soon as it can be seen: the usual look every 30 ms is too coarse for this."""
-            deadline = time.monotonic() + PATIENCE_SECONDS
-            while not look():
-                if time.monotonic() > deadline:
-                    raise Failure(f"gave up waiting for {what}")
-            return time.monotonic()
+        connection = self.desktop.connection
+        connection.damage_query_version()
 
         def exposure_ms(*message):
-            # As long as a patient takes to answer, at least: a letter that comes within a frame of the picture
-            # before comes a frame late, as the clock times it.
+            """From the letter's picture, the whole display, to the one that ends it, the letter's rows only. The
+            display may be shown once more between them."""
+            # As long as a patient takes to answer: a letter that comes within a frame of the picture before
+            # comes a frame late under a compositor, as the clock times it.
             time.sleep(0.25)
+            while connection.pending_events():
+                connection.next_event()
             phone.sendall(struct.pack(f">{len(message)}I", *message))
-            shown = moment("the letter", inked)
-            return (moment("the letter to go", lambda: not inked()) - shown) * 1000
+            shown = None
+            deadline = time.monotonic() + PATIENCE_SECONDS
+            while time.monotonic() < deadline:
+                if not connection.pending_events():
+                    time.sleep(0.001)
+                    continue
+                event = connection.next_event()
+                if event.type != damage_event or event.drawable != display:
+                    continue
+                whole = (event.area.width, event.area.height) == FIRST[2:]
+                if whole and shown is None:
+                    shown = event.timestamp
+                elif not whole and shown is not None:
+                    return event.timestamp - shown
+            raise Failure("gave up waiting for the letter to come and go")
 
         with socket.create_connection(("127.0.0.1", port)) as phone:
             phone.sendall(struct.pack(">5I", 1, 1, 240, 160, 8))  # Hello; its screens are left unread.
-            self.wait_for("the display", lambda: self.desktop.window(DISPLAY))
+            display = self.wait_for("the display", lambda: self.desktop.window(DISPLAY))
             # The options' menu is open: down to its last item, up to the exposure, 50 ms, and down again.
             keys = {"Left": 2, "Right": 3, "Up": 4, "Down": 5, "Return": 6}
             for key in ["Down"] * 4 + ["Up"] * 2 + ["Left"] * 9 + ["Down"] * 2:
                 phone.sendall(struct.pack(">2I", 2, keys[key]))
-            exposure_ms(2, keys["Return"])  # The first letter comes as the test starts.
-            # Answers of not seen and seen in turn keep the letter's contrast where the row shows it.
-            self.assertAlmostEqual(exposure_ms(2, keys["Left"]), 50, delta=roughly_ms, msg="with the compositor")
+            # The first letter comes as the test starts, and the compositor shows the second one come and go.
+            for key in ("Return", "Left"):
+                time.sleep(0.25)
+                phone.sendall(struct.pack(">2I", 2, keys[key]))
+            time.sleep(0.25)
             self.desktop.kill_window_manager()
             self.wait_for("the compositor to go", lambda: not self.desktop.compositor_is_running())
+            damage_event = connection.extension_event.DamageNotify
+            display.damage_create(damage.DamageReportRawRectangles)
+            # Answers of not seen and seen in turn keep the letter's contrast where the row shows it.
             for answer in ("Right", "Left"):
-                self.assertAlmostEqual(exposure_ms(2, keys[answer]), 50, delta=roughly_ms, msg="after the compositor")
+                # The fault added two frames; a busy machine may add a few milliseconds.
+                self.assertAlmostEqual(exposure_ms(2, keys[answer]), 50, delta=10, msg="after the compositor")
         self.program.stop()
 
 
