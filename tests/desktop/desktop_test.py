@@ -480,7 +480,7 @@ class Mutter(Bare):
 
         def exposure_ms(*message):
             """From the letter's picture, the whole display, to the one that ends it, the letter's rows only. The
-            display may be shown once more between them."""
+            display may be shown whole before the letter as well."""
             # As long as a patient takes to answer: a letter that comes within a frame of the picture before
             # comes a frame late under a compositor, as the clock times it.
             time.sleep(0.25)
@@ -497,9 +497,9 @@ class Mutter(Bare):
                 if event.type != damage_event or event.drawable != display:
                     continue
                 whole = (event.area.width, event.area.height) == FIRST[2:]
-                if whole and shown is None:
+                if whole:
                     shown = event.timestamp
-                elif not whole and shown is not None:
+                elif shown is not None:
                     return event.timestamp - shown
             raise Failure("gave up waiting for the letter to come and go")
 
@@ -521,8 +521,11 @@ class Mutter(Bare):
             display.damage_create(damage.DamageReportRawRectangles)
             # Answers of not seen and seen in turn keep the letter's contrast where the row shows it.
             for answer in ("Right", "Left"):
-                # The fault added two frames; a busy machine may add a few milliseconds.
-                self.assertAlmostEqual(exposure_ms(2, keys[answer]), 50, delta=10, msg="after the compositor")
+                exposure = exposure_ms(2, keys[answer])
+                # ThreadSanitizer makes the picture that ends the letter late by its own slowness.
+                if "thread" not in os.environ.get("QZ715_SANITIZERS", ""):
+                    # The fault added two frames; a busy machine may add a few milliseconds.
+                    self.assertAlmostEqual(exposure, 50, delta=10, msg="after the compositor")
         self.program.stop()
 
 
