@@ -51,7 +51,8 @@ def centred(picture):
     """The chart in the middle of the picture, if that is what it shows."""
     left, top, right, bottom = area = ink(picture) or (0, 0, 0, 0)
     width, height = picture.size
-    is_centred = abs(left + right - width) <= 2 and 0 < top < height / 2 < bottom < height
+    # A window that is being resized may hold black beside an old picture, as far as its edges.
+    is_centred = abs(left + right - width) <= 2 and 0 < left and 0 < top < height / 2 < bottom < height
     return is_centred and picture.crop(area)
 
 
@@ -578,15 +579,18 @@ class Weston(Case):
             self.sandbox.environment["TSAN_OPTIONS"] = "ignore_noninstrumented_modules=1"
         return weston
 
-    def alone(self):
-        """The whole monitor, as it shows a chart with no window in front of it."""
+    def alone(self, expected=None):
+        """The whole monitor, as it shows a chart with no window in front of it: the picture that is expected, if
+        one is. Weston shows its pointer over the display until the tester has been told that it is there."""
         settings = self.sandbox.application / "CommonSettings.xml"
         before = settings.read_bytes()
         self.start_host("--terminal", "phone", "--port", str(free_port()))
         def covering_chart():
             shown = self.desktop.picture()
+            if expected:
+                return not ImageChops.difference(shown, expected).getbbox() and shown
             return centred(shown) and shown.getpixel((0, 0)) == (255, 255, 255) and shown
-        picture = self.wait_for("a chart that covers the monitor", covering_chart)
+        picture = self.wait_for("a chart that covers the monitor, as expected", covering_chart)
         self.program.stop(signal.SIGINT)
         settings.write_bytes(before)  # The options are remembered.
         return picture
@@ -614,7 +618,7 @@ class Weston(Case):
         self.start_desktop(FIRST)
         expected = self.alone()
         self.start_weston()
-        self.assertEqual(ImageChops.difference(self.alone(), expected).getbbox(), None)
+        self.alone(expected)
 
         below_panel = (0, PANEL, *FIRST[2:])
         expected = expected.crop(below_panel)
