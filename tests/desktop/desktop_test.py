@@ -97,7 +97,11 @@ class Case(unittest.TestCase):
         self.assertEqual(self.program.errors(), "")
 
     def wait_for(self, what, look, **patience):
-        return self.program.wait_for(what, look, **patience)
+        try:
+            return self.program.wait_for(what, look, **patience)
+        except Failure as failure:
+            said = self.program.errors().strip()
+            raise Failure(f"{failure}; {self.program.name} said: {said}" if said else str(failure)) from None
 
     def chart(self, monitor):
         """Waits until the display covers the monitor and shows a chart in its middle, as the display holds it: a
