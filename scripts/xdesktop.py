@@ -424,6 +424,22 @@ class Desktop:
         self.root.send_event(request, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.connection.sync()
 
+    def watch(self, window):
+        """Keeps the window's changes of size from now on, for `resized`."""
+        window.change_attributes(event_mask=X.StructureNotifyMask)
+        self.connection.sync()
+        self.resized(window, None)
+
+    def resized(self, window, size):
+        """Whether the window has had another size than (width, height) since it was watched or last asked about.
+        Unlike a look at the window, it misses no size that it has already left again."""
+        found = False
+        while self.connection.pending_events():
+            event = self.connection.next_event()
+            if event.type == X.ConfigureNotify and event.window == window and size:
+                found = found or (event.width, event.height) != size
+        return found
+
     def compositor_is_running(self):
         selection = self.connection.intern_atom(f"_NET_WM_CM_S{self.connection.get_default_screen()}")
         return self.connection.get_selection_owner(selection) != X.NONE

@@ -308,12 +308,15 @@ class Bare(Case):
         chart = self.chart(FIRST)
         for _ in range(2):
             display = self.desktop.window(DISPLAY)
+            self.desktop.watch(display)
             if self.managed:
                 self.desktop.ask_window_manager(display, "_NET_WM_STATE", 0, "_NET_WM_STATE_FULLSCREEN")
             else:
                 display.configure(x=SECOND[0], y=SECOND[1], width=800, height=600)
                 self.desktop.connection.sync()
-            self.wait_for("the display to be moved", lambda: self.moved(FIRST))
+            # On a busy machine the display may be back before a look sees it gone; not before a size is seen.
+            self.wait_for("the display to be moved",
+                          lambda: self.moved(FIRST) or self.desktop.resized(display, FIRST[2:]))
             self.expect_full_screen_display(FIRST)
             self.assertEqual(self.chart(FIRST), chart)
         self.assertEqual(self.program.errors().count("keeping the patient's screen"), 0, self.program.errors())
