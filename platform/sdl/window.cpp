@@ -238,10 +238,13 @@ void SdlWindow::CheckPlacement() {
         return;
     if (placement->area == m_Bounds && (placement->fullScreen || !placement->canBeFullScreen)) {
         m_PlacementTries = 0;
-        // A window manager may have shown a picture of a size of its own last: the window is drawn anew
-        // once it is still again where it belongs.
-        if (std::exchange(m_PlacedAgain, false))
+        // A window manager may have shown a picture of a size of its own last, and may have raised the screen
+        // and given it the keyboard as it let it cover its monitor again: once it is still again where it
+        // belongs, it is drawn anew, and the panels are put above it again.
+        if (std::exchange(m_PlacedAgain, false)) {
             m_Listener.OnPaint();
+            RaisePanels();
+        }
         return;
     }
     if (m_PlacementTries > kMostPlacementTries)
