@@ -94,19 +94,32 @@ void WriteStates(const NativeWindow& window, const std::vector<Atom>& states) {
                     static_cast<int>(states.size()));
 }
 
+/// Whether no window manager has the window, by the state that it leaves on a window that it has.
+bool IsWithdrawn(const NativeWindow& window) {
+    const Atom wmState = XInternAtom(window.display, "WM_STATE", False);
+    constexpr long kWithdrawnState = 0;
+    const auto found = PropertyOf(window, wmState, wmState, 1);
+    return found.empty() || found.front() == kWithdrawnState;
+}
+
 /// Takes a state off the window: through the window manager while it has the window, and in the property
 /// itself otherwise.
 void LeaveState(const NativeWindow& window, Atom name) {
     std::vector<Atom> states = StatesOf(window);
     if (std::erase(states, name) == 0)
         return;
-    const Atom wmState = XInternAtom(window.display, "WM_STATE", False);
-    constexpr long kWithdrawnState = 0;
-    const auto managed = PropertyOf(window, wmState, wmState, 1);
-    if (!managed.empty() && managed.front() != kWithdrawnState)
-        AskWindowManager(window, "_NET_WM_STATE", kRemoveState, static_cast<long>(name));
-    else
+    if (IsWithdrawn(window))
         WriteStates(window, states);
+    else
+        AskWindowManager(window, "_NET_WM_STATE", kRemoveState, static_cast<long>(name));
+}
+
+/// Whether a window manager manages the window's screen: only a window manager may take over the root's
+/// children as they map and move.
+bool IsManaged(const NativeWindow& any) {
+    XWindowAttributes root{};
+    return XGetWindowAttributes(any.display, DefaultRootWindow(any.display), &root) &&
+           (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 /// Whether the window manager says that it knows a hint.
@@ -231,15 +244,10 @@ void AwaitWithdrawal(SDL_Window* window) {
         return;
     Display* display = native->display;
     PROPERTY state{native->id, XInternAtom(display, "WM_STATE", False)};
-    const auto withdrawn = [&] {
-        constexpr long kWithdrawnState = 0;
-        const auto found = PropertyOf(*native, state.name, state.name, 1);
-        return found.empty() || found.front() == kWithdrawnState;
-    };
     // A window manager that has gone leaves the state behind, and the window is then for us to use at once.
     constexpr auto kLongestWithdrawal = std::chrono::milliseconds(500);
     const auto deadline = std::chrono::steady_clock::now() + kLongestWithdrawal;
-    while (!withdrawn()) {
+    while (!IsWithdrawn(*native)) {
         XEvent event;
         if (!TakeEvent(display, &IsChangeOf, reinterpret_cast<XPointer>(&state), deadline, event))
             return;
@@ -338,16 +346,6 @@ void KeepAbove(SDL_Window* window, SDL_Window* below) {
         LeaveState(*native, XInternAtom(display, "_NET_WM_STATE_SKIP_TASKBAR", False));
 }
 
-bool IsManaged(SDL_Window* window) {
-    const auto native = Native(window);
-    if (!native)
-        return false;
-    // Only a window manager may take over the root's children as they map and move.
-    XWindowAttributes root{};
-    return XGetWindowAttributes(native->display, DefaultRootWindow(native->display), &root) &&
-           (root.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
 std::optional<PLACEMENT> PlacementOf(SDL_Window* window) {
     const auto native = Native(window);
     if (!native)
@@ -364,7 +362,7 @@ std::optional<PLACEMENT> PlacementOf(SDL_Window* window) {
     const auto states = StatesOf(*native);
     return PLACEMENT{Rect::At({left, top}, {attributes.width, attributes.height}),
                      std::ranges::find(states, fullScreen) != states.end(),
-                     IsManaged(window) && Supports(*native, fullScreen)};
+                     IsManaged(*native) && Supports(*native, fullScreen)};
 }
 
 bool MayHaveMoved(SDL_Window* window, const SDL_SysWMmsg& message) {

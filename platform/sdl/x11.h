@@ -95,9 +95,6 @@ void Place(SDL_Window* window, const Rect& area);
 /// that. False for a window of another window system.
 bool Raise(SDL_Window* window);
 
-/// Whether a window manager manages the window's screen.
-bool IsManaged(SDL_Window* window);
-
 struct PLACEMENT {
     /// The window's own area, in desktop pixels.
     Rect area;

@@ -227,8 +227,8 @@ bool Framebuffer::CaughtUp() {
     m_Frames->AnswerRequests();
     if (!m_Frames->MustRepeat())
         return false;
-    m_Frames->Repeated();
     ShowAll();
+    m_Frames->Repeated();
     return true;
 }
 

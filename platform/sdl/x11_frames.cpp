@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 #include <vector>
 
 #include "platform/scheduling.h"
@@ -92,8 +91,7 @@ void FrameSync::BeginPicture() {
         }
         Take(event);
     }
-    const bool repeating = std::exchange(m_Repeating, false);
-    if (m_Shown < m_Picture && !repeating)
+    if (m_Shown < m_Picture)
         m_RepeatAfter = m_Picture;
     SetCounter(m_Extended, m_Picture + 1);
 }
@@ -102,11 +100,6 @@ void FrameSync::EndPicture() {
     m_Picture += 2;
     AnswerRequest();
     SetCounter(m_Extended, m_Picture);
-}
-
-void FrameSync::Repeated() {
-    m_RepeatAfter.reset();
-    m_Repeating = true;
 }
 
 void FrameSync::AnswerRequests() {

@@ -37,8 +37,8 @@ public:
     /// Whether the whole picture is to go again: one went before the compositing manager had shown the one
     /// before, and it has now shown that one, and so has either shown this one as well or lost it.
     [[nodiscard]] bool MustRepeat() const { return m_RepeatAfter && m_Shown >= *m_RepeatAfter; }
-    /// Before the whole picture goes again.
-    void Repeated();
+    /// After the whole picture has gone again. It cannot be lost to the one before, which showed the same.
+    void Repeated() { m_RepeatAfter.reset(); }
     /// For when all the events that have come have been handled, and so any new size has been drawn.
     void AnswerRequests();
 
@@ -62,8 +62,6 @@ private:
     /// The picture that the compositing manager is to show before the last one goes again, where that one
     /// went before it had.
     std::optional<std::int64_t> m_RepeatAfter;
-    /// The next picture is the last one again, which cannot be lost to one that shows the same.
-    bool m_Repeating = false;
     /// The value that the window manager has asked to find once the window has been drawn at its new size.
     struct REQUEST {
         std::int64_t value;
